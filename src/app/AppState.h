@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/Background.h"
+#include "app/Scene.h"
+
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/View.hpp>
+#include <SFML/System/Clock.hpp>
+#include <atomic>
+#include <memory>
+
+// Everything the whole process shares, in one place.
+struct AppState {
+    sf::RenderWindow window;
+
+    // The scene the loop runs, and the successor requested with changeScene.
+    std::unique_ptr<Scene> currentScene;
+    std::unique_ptr<Scene> nextScene;
+
+    std::unique_ptr<BackgroundScene> background;
+    // Raised once by the asset loader when the background texture exists.
+    std::atomic<bool> showBackground{false};
+
+    // Settings, saved in "config".
+    bool fullscreen = true;
+    bool showFps = false;
+    bool audio = true;
+
+    int fps = 0;
+    int ups = 0;
+    float uiScale = 1.0f;
+
+    float shakeMagnitude = 1.0f;
+    float shakePeak = 1.0f;
+    float shakeFrames = 1.0f;
+
+    int soundPurgeCountdown = 500;
+
+    sf::View sharedView;
+    sf::Clock tickClock;
+    sf::Time accumulator;
+    bool lastWindowFullscreen = false;
+};
+
+extern AppState app;
+
+// Starts or reinforces the screen shake: `magnitude` pixels dying out over
+// about `frames` rendered frames.
+void startShake(float magnitude, float frames);

@@ -1,0 +1,5 @@
+#include "app/BuildInfo.h"
+
+const char* buildDate() {
+    return BRAKMOOR_BUILD_DATE;
+}

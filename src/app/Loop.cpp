@@ -1,0 +1,201 @@
+#include "app/Loop.h"
+
+#include "app/AppState.h"
+#include "app/Settings.h"
+#include "assets/Resources.h"
+#include "assets/Sound.h"
+#include "menu/Menu.h"
+
+#include <SFML/Graphics/Text.hpp>
+#include <SFML/Window/Event.hpp>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+const sf::Time tickStep = sf::seconds(1.0f / 60.0f);
+
+namespace {
+
+const unsigned minimumWidth = 1280;
+const unsigned minimumHeight = 720;
+const int soundPurgeInterval = 200;
+// Keeps the modulus of the shake offset above zero.
+const double shakeGuard = 1e-10;
+
+const unsigned overlayCharacterSize = 24;
+const float overlayOutline = 2.0f;
+const sf::Vector2f fpsLinePosition(10, 10);
+const sf::Vector2f upsLinePosition(10, 34);
+
+void handleKeyPressed(sf::Keyboard::Key key) {
+    if (key == sf::Keyboard::Escape) {
+        if (app.currentScene && app.currentScene->escapeAction != "null") {
+            const std::string action = app.currentScene->escapeAction;
+            runAction(action, nullptr);
+        }
+    } else if (key == sf::Keyboard::F11) {
+        toggleSetting("fullscreen");
+    }
+    // The scene that was current when the key arrived gets it, even when the
+    // Escape action has just asked for a successor.
+    if (app.currentScene) {
+        app.currentScene->keyPressed(key);
+    }
+}
+
+void handleResize() {
+    const sf::Vector2u size = app.window.getSize();
+    app.window.setSize({std::max(size.x, minimumWidth), std::max(size.y, minimumHeight)});
+    // A resize stalls the window; do not catch up on that time.
+    app.accumulator = sf::Time::Zero;
+    app.tickClock.restart();
+}
+
+void drawOverlay() {
+    app.window.setView(app.window.getDefaultView());
+    sf::Text text;
+    text.setFont(Resources::getFont("clean"));
+    text.setOutlineColor(sf::Color::Black);
+    text.setOutlineThickness(overlayOutline);
+    text.setCharacterSize(overlayCharacterSize);
+    text.setPosition(fpsLinePosition);
+    text.setString("FPS: " + std::to_string(app.fps));
+    app.window.draw(text);
+    text.setPosition(upsLinePosition);
+    text.setString("UPS: " + std::to_string(app.ups));
+    app.window.draw(text);
+}
+
+} // namespace
+
+void pumpEvents() {
+    sf::Event event;
+    while (app.window.pollEvent(event)) {
+        if (event.type == sf::Event::Closed) {
+            app.window.close();
+        } else if (event.type == sf::Event::KeyPressed) {
+            handleKeyPressed(event.key.code);
+        } else if (event.type == sf::Event::KeyReleased) {
+            if (app.currentScene) {
+                app.currentScene->keyReleased(event.key.code);
+            }
+        } else if (event.type == sf::Event::Resized) {
+            handleResize();
+        }
+    }
+}
+
+void runTick(LoopCounters& counters) {
+    app.accumulator -= tickStep;
+    pumpEvents();
+    if (app.showBackground.load(std::memory_order_acquire)) {
+        if (!app.background) {
+            app.background = std::make_unique<BackgroundScene>(Resources::getTexture("background"));
+        }
+        app.background->scroll();
+    }
+    if (app.currentScene) {
+        app.currentScene->update();
+    }
+    const int previous = app.soundPurgeCountdown;
+    app.soundPurgeCountdown = previous - 1;
+    if (previous <= 0) {
+        app.soundPurgeCountdown = soundPurgeInterval;
+        purgeSounds();
+    }
+    ++counters.ticks;
+}
+
+int runDueTicks(LoopCounters& counters) {
+    int ran = 0;
+    while (app.accumulator > tickStep) {
+        runTick(counters);
+        ++ran;
+    }
+    return ran;
+}
+
+sf::Vector2f nextShakeOffset() {
+    const double magnitude = app.shakeMagnitude;
+    const float dx =
+        static_cast<float>(std::fmod(double(std::rand()), 2 * magnitude + shakeGuard) - magnitude);
+    const float dy =
+        static_cast<float>(std::fmod(double(std::rand()), 2 * magnitude + shakeGuard) - magnitude);
+    app.shakeMagnitude =
+        std::max(static_cast<float>(magnitude - (1 / app.shakeFrames) * app.shakePeak), 0.0f);
+    return {dx, dy};
+}
+
+void renderFrame() {
+    sf::RenderWindow& window = app.window;
+    window.clear(sf::Color(0, 0, 0, 255));
+    const auto halfSize = [&window] {
+        return sf::Vector2f(float(window.getSize().x / 2), float(window.getSize().y / 2));
+    };
+    // The background never shakes.
+    if (app.showBackground.load(std::memory_order_acquire) && app.background) {
+        app.sharedView.setCenter(halfSize());
+        window.setView(app.sharedView);
+        app.background->draw(window);
+    }
+    const sf::Vector2f shake = nextShakeOffset();
+    app.sharedView.setSize(float(window.getSize().x), float(window.getSize().y));
+    app.sharedView.setCenter(halfSize() + shake);
+    window.setView(app.sharedView);
+    if (app.currentScene) {
+        app.currentScene->draw(window);
+    }
+    if (app.showFps) {
+        drawOverlay();
+    }
+    window.display();
+}
+
+void publishCounters(LoopCounters& counters, sf::Time passDuration) {
+    counters.fpsTimer += passDuration;
+    if (counters.fpsTimer > sf::seconds(1)) {
+        counters.fpsTimer = sf::Time::Zero;
+        app.fps = counters.frames;
+        app.ups = counters.ticks;
+        counters.frames = 0;
+        counters.ticks = 0;
+    }
+}
+
+void swapScenes() {
+    if (app.nextScene) {
+        // The old scene goes first, while the successor is still the pending
+        // scene, so that a scene it holds can tell it has been handed over.
+        app.currentScene.reset();
+        app.currentScene = std::move(app.nextScene);
+    }
+}
+
+int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene) {
+    loadSettings();
+    createWindow();
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    app.currentScene = makeFirstScene();
+
+    LoopCounters counters;
+    sf::Clock frameClock;
+    app.sharedView = app.window.getView();
+
+    while (app.window.isOpen()) {
+        pumpEvents();
+        if (runDueTicks(counters) > 0) {
+            renderFrame();
+            ++counters.frames;
+        }
+        const sf::Time passDuration = frameClock.restart();
+        app.accumulator += app.tickClock.restart();
+        publishCounters(counters, passDuration);
+        swapScenes();
+    }
+    // The current scene goes before the pending one: it may hold the pending
+    // scene and must see it still installed.
+    app.currentScene.reset();
+    app.nextScene.reset();
+    return 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <SFML/System/Time.hpp>
+#include <SFML/System/Vector2.hpp>
+#include <functional>
+#include <memory>
+
+class Scene;
+
+// One update tick.
+extern const sf::Time tickStep;
+
+// Frames and ticks counted in the current one-second period.
+struct LoopCounters {
+    sf::Time fpsTimer;
+    int frames = 0;
+    int ticks = 0;
+};
+
+void pumpEvents();
+// One fixed tick: events, background, scene update, sound purge countdown.
+void runTick(LoopCounters& counters);
+// Runs every tick that app.accumulator has made due; returns how many ran.
+int runDueTicks(LoopCounters& counters);
+void renderFrame();
+// Adds a pass's duration to the period and publishes fps/ups after a second.
+void publishCounters(LoopCounters& counters, sf::Time passDuration);
+// Installs the requested successor scene, destroying the current one.
+void swapScenes();
+// This frame's random view offset from the shake; decays the shake.
+sf::Vector2f nextShakeOffset();
+
+// Reads the settings, opens the window, installs the scene `makeFirstScene`
+// builds and runs the loop until the window closes. Returns the exit status.
+int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene);

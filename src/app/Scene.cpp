@@ -1,0 +1,19 @@
+#include "app/Scene.h"
+
+#include "app/AppState.h"
+
+void changeScene(Scene* scene) {
+    if (app.nextScene.get() != scene) {
+        app.nextScene.reset(scene);
+    }
+}
+
+bool isInstalledScene(const Scene* scene) {
+    return scene != nullptr && (scene == app.currentScene.get() || scene == app.nextScene.get());
+}
+
+void releaseHeldScene(Scene* scene) {
+    if (!isInstalledScene(scene)) {
+        delete scene;
+    }
+}

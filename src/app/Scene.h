@@ -1,0 +1,35 @@
+#pragma once
+
+#include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Window/Keyboard.hpp>
+#include <string>
+
+// A full-screen scene: the main loop updates the current one every tick, draws
+// it every frame and feeds it the keyboard.
+class Scene {
+public:
+    Scene() = default;
+    virtual ~Scene() = default;
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    virtual void draw(sf::RenderTarget& target) = 0;
+    virtual void update() = 0;
+    virtual void keyPressed(sf::Keyboard::Key) {}
+    virtual void keyReleased(sf::Keyboard::Key) {}
+
+    // Name of the action Escape runs while this scene is current; "null" runs none.
+    std::string escapeAction = "menu";
+};
+
+// Requests `scene` as the successor of the current scene and takes ownership of
+// it. A different scene still pending is destroyed; requesting the pending
+// scene again changes nothing. The main loop installs it at the end of the pass.
+void changeScene(Scene* scene);
+
+// Whether the main loop owns `scene` now, as the current or the pending scene.
+bool isInstalledScene(const Scene* scene);
+
+// For scenes that keep another scene for later: destroys `scene` unless the
+// main loop has taken it over.
+void releaseHeldScene(Scene* scene);

@@ -1,0 +1,80 @@
+#include "assets/Resources.h"
+
+#include "app/LookupError.h"
+
+#include <map>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <filesystem>
+#endif
+
+namespace {
+
+std::map<std::string, sf::Texture> textures;
+std::map<std::string, sf::Font> fonts;
+std::map<std::string, sf::SoundBuffer> soundBuffers;
+
+bool resDirectoryExists() {
+#ifdef _WIN32
+    return GetFileAttributesA("res/") != INVALID_FILE_ATTRIBUTES;
+#else
+    std::error_code error;
+    return std::filesystem::exists("res/", error);
+#endif
+}
+
+// Inserts an empty object under `key` if absent and loads it in place; a key
+// already present keeps its first object.
+template <typename Map>
+void loadInto(Map& map, const std::string& key, const char* kindDirectory, const char* extension) {
+    auto [entry, inserted] = map.try_emplace(key);
+    if (inserted) {
+        entry->second.loadFromFile(Resources::assetBaseDirectory() + kindDirectory + key +
+                                   extension);
+    }
+}
+
+template <typename Map> auto& lookup(Map& map, const std::string& key, const char* message) {
+    const auto entry = map.find(key);
+    if (entry == map.end()) {
+        throw LookupError(message, key);
+    }
+    return entry->second;
+}
+
+} // namespace
+
+namespace Resources {
+
+std::string assetBaseDirectory() {
+    return resDirectoryExists() ? "res/" : "../res/";
+}
+
+void loadTexture(const std::string& key) {
+    loadInto(textures, key, "texture/", ".png");
+}
+void loadFont(const std::string& key) {
+    loadInto(fonts, key, "font/", ".ttf");
+}
+void loadSoundBuffer(const std::string& key) {
+    loadInto(soundBuffers, key, "audio/", ".wav");
+}
+
+sf::Texture& getTexture(const std::string& key) {
+    return lookup(textures, key, "Texture Not Found");
+}
+sf::Font& getFont(const std::string& key) {
+    return lookup(fonts, key, "Font Not Found");
+}
+sf::SoundBuffer& getSoundBuffer(const std::string& key) {
+    return lookup(soundBuffers, key, "Sound Not Found");
+}
+
+bool hasSoundBuffer(const std::string& key) {
+    return soundBuffers.count(key) != 0;
+}
+
+} // namespace Resources

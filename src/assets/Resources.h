@@ -1,0 +1,30 @@
+#pragma once
+
+#include <SFML/Audio/SoundBuffer.hpp>
+#include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/Texture.hpp>
+#include <string>
+
+// Every image, font and sound of the game, by asset key: the file's path below
+// its kind directory, '/'-separated, without extension. Entries are never
+// removed or replaced, so references stay valid for the whole run.
+namespace Resources {
+
+// "res/" when it exists in the working directory, else "../res/". Asked anew
+// on every call.
+std::string assetBaseDirectory();
+
+// Loads the file for `key` and stores it unless the key is already present. A
+// file that fails to load leaves an empty object (SFML reports why).
+void loadTexture(const std::string& key);
+void loadFont(const std::string& key);
+void loadSoundBuffer(const std::string& key);
+
+// Lookups; an unknown key raises LookupError ("Texture Not Found", ...).
+sf::Texture& getTexture(const std::string& key);
+sf::Font& getFont(const std::string& key);
+sf::SoundBuffer& getSoundBuffer(const std::string& key);
+
+bool hasSoundBuffer(const std::string& key);
+
+} // namespace Resources

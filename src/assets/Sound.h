@@ -1,0 +1,17 @@
+#pragma once
+
+#include <SFML/Audio/Sound.hpp>
+#include <list>
+#include <string>
+
+// Voices that may still be playing. A list, so that dropping a finished voice
+// never moves (and so never silences) one that is still playing.
+extern std::list<sf::Sound> liveSounds;
+
+// Plays a sound by name, choosing at random between the variants name1/name2
+// when they exist. Does nothing while sound is switched off.
+void playSound(const std::string& name);
+// Plays exactly the buffer `key`.
+void startVoice(const std::string& key);
+// Drops every voice that has finished.
+void purgeSounds();

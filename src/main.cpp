@@ -1,0 +1,14 @@
+#include "app/LookupError.h"
+#include "app/Loop.h"
+#include "scenes/StartScene.h"
+
+#include <iostream>
+
+int main() {
+    try {
+        return runGame([] { return std::make_unique<StartScene>(); });
+    } catch (const LookupError& error) {
+        std::cerr << "brakmoor: " << error.what() << ": \"" << error.key() << "\"" << std::endl;
+        return 2;
+    }
+}
