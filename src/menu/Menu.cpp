@@ -1,9 +1,19 @@
 #include "menu/Menu.h"
 
 #include "app/LookupError.h"
+#include "scenes/MenuScene.h"
 
 std::map<std::string, Menu> menuRegistry;
 std::map<std::string, MenuAction> actionRegistry;
+
+void defineMenu(const std::string& id, Menu menu) {
+    menuRegistry.try_emplace(id, std::move(menu));
+    registerAction("menu:" + id, [id](MenuScene* scene) {
+        scene->menu = &getMenu(id);
+        scene->selected = 0;
+    });
+    registerAction("sub:" + id, [id](MenuScene* scene) { scene->openSubmenu(id); });
+}
 
 void registerAction(const std::string& name, MenuAction action) {
     actionRegistry.try_emplace(name, std::move(action));

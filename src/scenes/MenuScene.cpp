@@ -1,0 +1,286 @@
+#include "scenes/MenuScene.h"
+
+#include "app/AppState.h"
+#include "app/Settings.h"
+#include "assets/Resources.h"
+#include "assets/Sound.h"
+
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/Text.hpp>
+
+namespace {
+
+const char* const mainMenuId = "main";
+
+// Rows.
+const int itemRowHeight = 40;
+const int spacerRowHeight = 20;
+
+// Highlight bar: where it settles and how fast it gets there.
+const int highlightInset = 10;
+const int highlightHeight = 44;
+// The bar's top lies this far below the text position of its label.
+const int highlightTopOffset = 15;
+const double insetRate = 0.2;
+const double topRate = 0.35;
+const double heightRate = 0.35;
+
+// Slides, per tick.
+const float logoPopDecay = 0.9f;
+const float slideDecay = 0.88f;
+const float closingRate = 0.1f;
+// A closing panel this far down is out of sight.
+const float closedSlide = 0.99f;
+
+// Panel.
+const float panelOverhang = 10.0f; // the panel reaches past the top and bottom edge
+const float panelOutline = 10.0f;
+const int submenuBaseLine = 100;
+const sf::Color mainPanelFill(30, 30, 30);
+const sf::Color mainPanelOutline(10, 10, 10);
+const sf::Color subPanelFill(50, 50, 50);
+const sf::Color subPanelOutline(30, 30, 30);
+const sf::Color highlightFill(70, 70, 70);
+
+// Text.
+const unsigned titleSize = 96;
+const float titleRise = 100.0f;
+const unsigned labelSize = 48;
+const int labelMargin = 10;
+const sf::Color disabledLabel(150, 150, 150);
+const sf::Color settingOn(0, 255, 0);
+const sf::Color settingOff(255, 0, 0);
+
+// Logo: where the title screen leaves it (pop 1) and where it rests in the menu.
+const sf::Vector2f logoOrigin(640, 360);
+const float logoRestHeight = 200.0f;
+const float logoRestScale = 0.9f;
+const float logoPopScale = 0.1f;
+
+int rowHeight(const MenuItem& item) {
+    return item.kind == MenuItemKind::Spacer ? spacerRowHeight : itemRowHeight;
+}
+
+bool isSelectable(const MenuItem& item) {
+    return item.kind == MenuItemKind::Action || item.kind == MenuItemKind::Toggle;
+}
+
+// One step toward the target, truncated toward zero: the bar settles a
+// little short when it grows or moves down.
+int approach(int value, int target, double rate) {
+    return static_cast<int>(value + (target - value) * rate);
+}
+
+} // namespace
+
+MenuScene::MenuScene() : MenuScene(mainMenuId, 0) {}
+
+MenuScene::MenuScene(const std::string& id, int depth) : menu(&getMenu(id)), depth(depth) {
+    escapeAction = "exit";
+}
+
+MenuScene::~MenuScene() {
+    releaseHeldScene(pendingScene);
+}
+
+void MenuScene::openSubmenu(const std::string& id) {
+    submenu.reset();
+    submenu = std::make_unique<MenuScene>(id, depth + 1);
+}
+
+int MenuScene::lastSelectableIndex() const {
+    int last = -1;
+    for (const MenuItem& item : menu->items) {
+        if (isSelectable(item)) {
+            ++last;
+        }
+    }
+    return last;
+}
+
+const MenuItem* MenuScene::selectableItem(int index) const {
+    int current = -1;
+    for (const MenuItem& item : menu->items) {
+        if (isSelectable(item) && ++current == index) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+void MenuScene::update() {
+    highlightTarget.inset = highlightInset;
+    highlightTarget.height = highlightHeight;
+    if (selected < 0) {
+        selected = 0;
+    }
+    const int last = lastSelectableIndex();
+    if (selected > last) {
+        selected = last;
+    }
+    int top = highlightTopOffset;
+    int index = -1;
+    for (const MenuItem& item : menu->items) {
+        top += rowHeight(item);
+        if (isSelectable(item) && ++index == selected) {
+            break;
+        }
+    }
+    highlightTarget.top = top;
+
+    if (!closing) {
+        logoPop *= logoPopDecay;
+        panelSlide *= slideDecay;
+        logoSlide *= slideDecay;
+    } else {
+        panelSlide += (1.0f - panelSlide) * closingRate;
+        logoSlide += (1.0f - logoSlide) * closingRate;
+        if (depth == 0 && pendingScene && panelSlide > closedSlide) {
+            changeScene(pendingScene);
+        }
+    }
+
+    highlight.inset = approach(highlight.inset, highlightTarget.inset, insetRate);
+    highlight.top = approach(highlight.top, highlightTarget.top, topRate);
+    highlight.height = approach(highlight.height, highlightTarget.height, heightRate);
+
+    escapeAction = "exit";
+    if (submenu) {
+        submenu->update();
+        if (submenu->closing && submenu->panelSlide > closedSlide) {
+            submenu.reset();
+        }
+        escapeAction = "null";
+    }
+    if (pendingScene) {
+        pendingScene->update();
+        escapeAction = "null";
+    }
+}
+
+void MenuScene::draw(sf::RenderTarget& target) {
+    const sf::Vector2u size = target.getSize();
+    const unsigned W = size.x;
+    const unsigned H = size.y;
+    const int x0 = static_cast<int>(W / 2) - panelWidth / 2;
+    const float panelTop = H * panelSlide;
+    const bool isMain = depth == 0;
+
+    sf::RectangleShape panel(sf::Vector2f(panelWidth, H + 2 * panelOverhang));
+    panel.setPosition(x0, panelTop - panelOverhang);
+    panel.setFillColor(isMain ? mainPanelFill : subPanelFill);
+    panel.setOutlineThickness(panelOutline);
+    panel.setOutlineColor(isMain ? mainPanelOutline : subPanelOutline);
+    target.draw(panel);
+
+    const int baseLine = isMain ? static_cast<int>(H / 2) : submenuBaseLine;
+
+    sf::RectangleShape bar(sf::Vector2f(panelWidth - 2 * highlight.inset, highlight.height));
+    bar.setPosition(x0 + highlight.inset, panelTop + highlight.top + baseLine);
+    bar.setFillColor(highlightFill);
+    target.draw(bar);
+
+    const sf::Font& font = Resources::getFont("clean");
+    if (!isMain) {
+        sf::Text title(menu->title, font, titleSize);
+        title.setFillColor(sf::Color::White);
+        title.setOrigin(title.getLocalBounds().width / 2, 0);
+        title.setPosition(W / 2, panelTop - titleRise + baseLine);
+        target.draw(title);
+    }
+
+    int y = baseLine;
+    for (const MenuItem& item : menu->items) {
+        y += rowHeight(item);
+        if (item.kind == MenuItemKind::Spacer) {
+            continue;
+        }
+        sf::Text label(item.label, font, labelSize);
+        label.setFillColor(item.kind == MenuItemKind::Disabled ? disabledLabel : sf::Color::White);
+        label.setPosition(x0 + labelMargin, panelTop + y);
+        target.draw(label);
+        if (item.kind == MenuItemKind::Toggle) {
+            const bool on = getSetting(item.action);
+            sf::Text state(on ? "ON" : "OFF", font, labelSize);
+            state.setFillColor(on ? settingOn : settingOff);
+            state.setOrigin(state.getLocalBounds().width, 0);
+            state.setPosition(x0 + panelWidth - labelMargin, panelTop + y);
+            target.draw(state);
+        }
+    }
+
+    if (isMain) {
+        drawLogo(target);
+    }
+    if (submenu) {
+        submenu->draw(target);
+    }
+    if (pendingScene) {
+        pendingScene->draw(target);
+    }
+}
+
+void MenuScene::drawLogo(sf::RenderTarget& target) {
+    const sf::Vector2u size = target.getSize();
+    sf::Sprite logo;
+    logo.setOrigin(logoOrigin);
+    logo.setPosition(size.x / 2,
+                     logoRestHeight + (size.y / 2 - logoRestHeight) * logoPop + size.x * logoSlide);
+    const float scale = logoRestScale + logoPopScale * logoPop;
+    logo.setScale(scale, scale);
+    logo.setTexture(Resources::getTexture("title-screen/text-blur"));
+    target.draw(logo, sf::BlendAdd);
+    logo.setTexture(Resources::getTexture("title-screen/text"));
+    target.draw(logo);
+}
+
+void MenuScene::keyPressed(sf::Keyboard::Key key) {
+    if (pendingScene) {
+        pendingScene->keyPressed(key);
+        return;
+    }
+    if (key == sf::Keyboard::Escape) {
+        if (submenu) {
+            submenu->closing = true;
+            playSound("menu/deactivate");
+        }
+        return;
+    }
+    if (submenu && !submenu->closing) {
+        submenu->keyPressed(key);
+        return;
+    }
+    if (key == sf::Keyboard::Up) {
+        --selected;
+    } else if (key == sf::Keyboard::Down) {
+        ++selected;
+    } else if (key == sf::Keyboard::Space || key == sf::Keyboard::Enter) {
+        if (const MenuItem* item = selectableItem(selected)) {
+            activate(*item);
+        }
+    }
+}
+
+void MenuScene::activate(const MenuItem& item) {
+    // The action may show another menu in this scene; keep what we need.
+    const std::string action = item.action;
+    if (item.kind == MenuItemKind::Action) {
+        runAction(action, this);
+        // "close-sub" plays its own sound.
+        if (action != "close-sub") {
+            playSound("menu/activate");
+        }
+    } else {
+        toggleSetting(action);
+        playSound(getSetting(action) ? "menu/activate" : "menu/deactivate");
+    }
+}
+
+void MenuScene::keyReleased(sf::Keyboard::Key key) {
+    if (submenu && !submenu->closing) {
+        submenu->keyReleased(key);
+    } else if (pendingScene) {
+        pendingScene->keyReleased(key);
+    }
+}

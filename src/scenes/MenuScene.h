@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/Scene.h"
+#include "menu/Menu.h"
+
+#include <memory>
+#include <string>
+
+// Shows one registered menu as a dark panel sliding up from below, with an
+// animated highlight over the selected item. A main menu (depth 0) also shows
+// the logo and can carry a pending scene that slides in over it as it closes.
+class MenuScene : public Scene {
+public:
+    // Where the highlight bar is (or is heading), in pixels.
+    struct HighlightBox {
+        int inset = 0;
+        int top = 0;
+        int height = 0;
+    };
+
+    // A main menu: "main" at depth 0.
+    MenuScene();
+    // Shows menu `id` at `depth` (a submenu is its parent's depth + 1).
+    MenuScene(const std::string& id, int depth);
+    ~MenuScene() override;
+
+    void draw(sf::RenderTarget& target) override;
+    void update() override;
+    void keyPressed(sf::Keyboard::Key key) override;
+    void keyReleased(sf::Keyboard::Key key) override;
+
+    // Replaces any submenu with a new scene showing menu `id` one level deeper.
+    void openSubmenu(const std::string& id);
+
+    // The menu shown; it belongs to the menu registry.
+    const Menu* menu;
+    int selected = 0;
+    int panelWidth = 500;
+    // Panel offset in window heights; 1 is just below the window.
+    float panelSlide = 1.0f;
+    // Extra logo size and height carried over from the title screen.
+    float logoPop = 0.0f;
+    // Logo offset in window widths.
+    float logoSlide = 1.0f;
+    HighlightBox highlightTarget;
+    HighlightBox highlight;
+    std::unique_ptr<MenuScene> submenu;
+    int depth = 0;
+    bool closing = false;
+    // Owned by this menu until it is handed over with changeScene; from then on
+    // the main loop owns it and the destructor leaves it alone.
+    Scene* pendingScene = nullptr;
+
+private:
+    // Index of the last selectable item, -1 when there is none.
+    int lastSelectableIndex() const;
+    // The item with selection index `index`, or null.
+    const MenuItem* selectableItem(int index) const;
+    void activate(const MenuItem& item);
+    void drawLogo(sf::RenderTarget& target);
+};
