@@ -1,0 +1,131 @@
+#include "app/AppState.h"
+#include "assets/Sound.h"
+#include "scenes/MenuScene.h"
+
+#include "FrontEndTestSupport.h"
+
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+const sf::Color clearColour(5, 5, 5);
+
+sf::Color grey(sf::Uint8 n) {
+    return sf::Color(n, n, n);
+}
+
+class FrontEndDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeTestSounds();
+        writeTestPictures();
+        loadTestSounds();
+        loadTestPictures();
+        buildMenus();
+        app.fullscreen = true;
+        app.showFps = false;
+        app.audio = true;
+        ASSERT_TRUE(target.create(1280, 720));
+    }
+
+    void TearDown() override {
+        clearInstalledScenes();
+        liveSounds.clear();
+    }
+
+    // Draws the scene as the render pass would (no shake) and reads it back.
+    sf::Image render(Scene& scene, const char* shotName) {
+        target.clear(clearColour);
+        target.setView(target.getDefaultView());
+        scene.draw(target);
+        target.display();
+        sf::Image image = target.getTexture().copyToImage();
+        // BRAKMOOR_SHOTS=<directory> keeps the pictures for a look.
+        if (const char* shots = std::getenv("BRAKMOOR_SHOTS")) {
+            image.saveToFile(std::string(shots) + "/" + shotName + ".png");
+        }
+        return image;
+    }
+
+    // Pixels of exactly `colour` inside the rectangle.
+    static int countColour(const sf::Image& image, sf::IntRect area, sf::Color colour) {
+        int count = 0;
+        for (int y = area.top; y < area.top + area.height; ++y) {
+            for (int x = area.left; x < area.left + area.width; ++x) {
+                count += image.getPixel(x, y) == colour ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
+    static void tick(Scene& scene, int ticks) {
+        for (int i = 0; i < ticks; ++i) {
+            scene.update();
+        }
+    }
+
+    ScratchDirectory scratch;
+    sf::RenderTexture target;
+};
+
+TEST_F(FrontEndDrawing, MainMenuAtRest) {
+    MenuScene menu;
+    tick(menu, 300);
+    const sf::Image image = render(menu, "main-menu");
+
+    // Panel 500 wide, centred: x 390..889, outline 10 around it.
+    EXPECT_EQ(image.getPixel(600, 700), grey(30));
+    EXPECT_EQ(image.getPixel(385, 700), grey(10));
+    EXPECT_EQ(image.getPixel(895, 700), grey(10));
+    EXPECT_EQ(image.getPixel(100, 700), clearColour);
+    // Highlight on "Quick Play": inset 6, top 360 + 53, height 42.
+    EXPECT_EQ(image.getPixel(870, 413), grey(70));
+    EXPECT_EQ(image.getPixel(870, 454), grey(70));
+    EXPECT_EQ(image.getPixel(870, 412), grey(30));
+    EXPECT_EQ(image.getPixel(870, 455), grey(30));
+    EXPECT_EQ(image.getPixel(395, 430), grey(30));
+    EXPECT_EQ(image.getPixel(396, 430), grey(70));
+    // Labels: white "Quick Play", grey "More Game Modes".
+    EXPECT_GT(countColour(image, {400, 400, 300, 50}, sf::Color::White), 100);
+    // Right of "Quick Play", so that only the grey label is there.
+    EXPECT_GT(countColour(image, {660, 450, 170, 40}, grey(150)), 100);
+    EXPECT_EQ(countColour(image, {660, 450, 170, 40}, sf::Color::White), 0);
+    // Logo at height 200, scale 0.9: the picture over its additive glow.
+    EXPECT_EQ(image.getPixel(640, 200), testLogoColour);
+    EXPECT_EQ(image.getPixel(450, 200), grey(30 + 20));
+    EXPECT_EQ(image.getPixel(640, 280), grey(30));
+}
+
+TEST_F(FrontEndDrawing, OptionsSubmenuOverTheMainMenu) {
+    app.showFps = false;
+    MenuScene menu;
+    runAction("sub:options", &menu);
+    tick(menu, 300);
+    const sf::Image image = render(menu, "options-menu");
+
+    EXPECT_EQ(image.getPixel(600, 700), grey(50));
+    EXPECT_EQ(image.getPixel(385, 700), grey(30));
+    // Title "Options" with its top at the window's top edge.
+    EXPECT_GT(countColour(image, {500, 0, 280, 100}, sf::Color::White), 200);
+    // Highlight on "Back": 100 + 53 down.
+    EXPECT_EQ(image.getPixel(870, 153), grey(70));
+    EXPECT_EQ(image.getPixel(870, 152), grey(50));
+    // Right-aligned states, rows 40 apart from y 200: Fullscreen ON, FPS
+    // OFF, Sounds ON (probing the middle of each row's glyphs).
+    const sf::Color on(0, 255, 0);
+    const sf::Color off(255, 0, 0);
+    const int rowTops[] = {200, 240, 280};
+    const bool shownOn[] = {true, false, true};
+    for (int row = 0; row < 3; ++row) {
+        const sf::IntRect glyphs(760, rowTops[row] + 18, 130, 25);
+        EXPECT_GT(countColour(image, glyphs, shownOn[row] ? on : off), 50) << "row " << row;
+        EXPECT_EQ(countColour(image, glyphs, shownOn[row] ? off : on), 0) << "row " << row;
+    }
+    // Nothing of the states reaches the panel's outline.
+    EXPECT_EQ(countColour(image, {890, 190, 10, 150}, on), 0);
+    EXPECT_EQ(countColour(image, {890, 190, 10, 150}, off), 0);
+}
+
+} // namespace

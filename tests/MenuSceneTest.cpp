@@ -1,0 +1,299 @@
+#include "scenes/MenuScene.h"
+#include "app/AppState.h"
+#include "app/Loop.h"
+#include "app/Settings.h"
+#include "assets/Sound.h"
+
+#include "FrontEndTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+using Key = sf::Keyboard::Key;
+
+class MenuSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeTestSounds();
+        loadTestSounds();
+        buildMenus();
+        app.audio = true;
+        app.showFps = false;
+        liveSounds.clear();
+    }
+
+    void TearDown() override {
+        clearInstalledScenes();
+        liveSounds.clear();
+        if (app.window.isOpen()) {
+            app.window.close();
+        }
+    }
+
+    static void tick(Scene& scene, int ticks) {
+        for (int i = 0; i < ticks; ++i) {
+            scene.update();
+        }
+    }
+
+    // What the main loop does with Escape: the escape action, then the key.
+    static void pressEscapeInLoop(Scene& scene) {
+        if (scene.escapeAction != "null") {
+            const std::string action = scene.escapeAction;
+            runAction(action, nullptr);
+        }
+        scene.keyPressed(sf::Keyboard::Escape);
+    }
+
+    ScratchDirectory scratch;
+};
+
+struct NavigationCase {
+    std::vector<Key> keys;
+    int rawSelected; // right after the keys
+    int selected;    // after the next update
+    int targetTop;   // highlight target top
+    int settledTop;  // where the bar comes to rest
+};
+
+// Starting with the bar at rest on "Quick Play".
+TEST_F(MenuSceneTest, HighlightFollowsTheSelectionOverSelectableItems) {
+    const NavigationCase cases[] = {
+        {{}, 0, 0, 55, 53},
+        // "More Game Modes" is disabled and skipped.
+        {{Key::Down}, 1, 1, 155, 153},
+        {{Key::Down, Key::Down}, 2, 2, 215, 213},
+        // Clamped at the next update, the bar does not move.
+        {{Key::Up}, -1, 0, 55, 53},
+        {{Key::Down, Key::Down, Key::Down}, 3, 2, 215, 213},
+        {{Key::Down, Key::Up}, 0, 0, 55, 53},
+    };
+    for (const NavigationCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "keys " << c.keys.size() << " target " << c.targetTop
+                                        << " raw " << c.rawSelected);
+        MenuScene menu;
+        tick(menu, 1);
+        EXPECT_EQ(menu.highlightTarget.top, 55);
+        tick(menu, 100);
+        EXPECT_EQ(menu.highlight.inset, 6);
+        EXPECT_EQ(menu.highlight.top, 53);
+        EXPECT_EQ(menu.highlight.height, 42);
+
+        for (Key key : c.keys) {
+            menu.keyPressed(key);
+        }
+        EXPECT_EQ(menu.selected, c.rawSelected);
+        tick(menu, 1);
+        EXPECT_EQ(menu.selected, c.selected);
+        EXPECT_EQ(menu.highlightTarget.inset, 10);
+        EXPECT_EQ(menu.highlightTarget.top, c.targetTop);
+        EXPECT_EQ(menu.highlightTarget.height, 44);
+        tick(menu, 100);
+        EXPECT_EQ(menu.highlight.top, c.settledTop);
+        EXPECT_EQ(menu.highlight.inset, 6);
+        EXPECT_EQ(menu.highlight.height, 42);
+        EXPECT_TRUE(liveSounds.empty()) << "moving the selection is silent";
+    }
+}
+
+TEST_F(MenuSceneTest, BarMovingUpReachesItsTarget) {
+    MenuScene menu;
+    menu.keyPressed(Key::Down);
+    menu.keyPressed(Key::Down);
+    tick(menu, 100);
+    ASSERT_EQ(menu.highlight.top, 213);
+    menu.keyPressed(Key::Up);
+    menu.keyPressed(Key::Up);
+    tick(menu, 100);
+    EXPECT_EQ(menu.highlight.top, 55);
+}
+
+TEST_F(MenuSceneTest, OptionsOpensASubmenuWhoseBackClosesOnlyIt) {
+    MenuScene menu;
+    tick(menu, 50);
+    menu.keyPressed(Key::Down);
+    tick(menu, 1);
+    menu.keyPressed(Key::Enter);
+    ASSERT_NE(menu.submenu, nullptr);
+    EXPECT_EQ(menu.submenu->menu, &getMenu("options"));
+    EXPECT_EQ(menu.submenu->menu->title, "Options");
+    EXPECT_EQ(menu.submenu->depth, 1);
+    EXPECT_EQ(voicesOf("menu/activate"), 1);
+    tick(menu, 1);
+    EXPECT_EQ(menu.escapeAction, "null");
+
+    tick(menu, 50);
+    liveSounds.clear();
+    menu.keyPressed(Key::Space); // "Back"
+    ASSERT_NE(menu.submenu, nullptr);
+    EXPECT_TRUE(menu.submenu->closing);
+    EXPECT_FALSE(menu.closing);
+    EXPECT_EQ(voicesOf("menu/deactivate"), 1);
+    EXPECT_EQ(voicesOf("menu/activate"), 0);
+
+    // Keys do not reach a closing submenu; the parent takes them.
+    menu.keyPressed(Key::Up);
+    EXPECT_EQ(menu.selected, 0);
+    EXPECT_EQ(menu.submenu->selected, 0);
+
+    int ticks = 0;
+    while (menu.submenu && ticks < 200) {
+        EXPECT_EQ(menu.escapeAction, "null");
+        tick(menu, 1);
+        ++ticks;
+    }
+    EXPECT_EQ(menu.submenu, nullptr);
+    EXPECT_EQ(menu.menu, &getMenu("main"));
+    // The tick that removes the submenu still runs nothing on Escape.
+    EXPECT_EQ(menu.escapeAction, "null");
+    tick(menu, 1);
+    EXPECT_EQ(menu.escapeAction, "exit");
+    EXPECT_EQ(liveSounds.size(), 1u);
+}
+
+struct ToggleCase {
+    const char* label;
+    int downPresses;
+    const char* setting;
+    std::string fileAfterFirst;
+    bool onAfterFirst;
+};
+
+// Starting from the defaults "101"; each toggle saves at once and sounds the
+// new state. Switching sound off plays the deactivate sound, which is then not
+// heard; switching it on plays the activate sound.
+TEST_F(MenuSceneTest, TogglesFlipSaveAndSound) {
+    const ToggleCase cases[] = {
+        {"FPS", 2, "fps", "111", true},
+        {"Sounds", 3, "audio", "100", false},
+    };
+    for (const ToggleCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        app.fullscreen = true;
+        app.showFps = false;
+        app.audio = true;
+        liveSounds.clear();
+        MenuScene menu;
+        runAction("sub:options", &menu);
+        MenuScene& options = *menu.submenu;
+        for (int i = 0; i < c.downPresses; ++i) {
+            menu.keyPressed(Key::Down);
+        }
+        tick(menu, 1);
+        ASSERT_EQ(options.selected, c.downPresses);
+
+        menu.keyPressed(Key::Space);
+        EXPECT_EQ(getSetting(c.setting), c.onAfterFirst);
+        EXPECT_EQ(readConfigFile(), c.fileAfterFirst);
+        EXPECT_EQ(voicesOf("menu/activate"), c.onAfterFirst ? 1 : 0);
+        // Heard only while sound is on.
+        EXPECT_EQ(voicesOf("menu/deactivate"), 0);
+
+        liveSounds.clear();
+        menu.keyPressed(Key::Enter);
+        EXPECT_EQ(getSetting(c.setting), !c.onAfterFirst);
+        EXPECT_EQ(readConfigFile(), "101");
+        EXPECT_EQ(voicesOf("menu/activate"), c.onAfterFirst ? 0 : 1);
+        EXPECT_EQ(voicesOf("menu/deactivate"), c.onAfterFirst ? 1 : 0);
+    }
+}
+
+TEST_F(MenuSceneTest, EscapeClosesTheSubmenuAndTheLoopRunsNothing) {
+    app.window.create(sf::VideoMode(320, 240), "menu");
+    MenuScene* menu = new MenuScene();
+    app.currentScene.reset(menu);
+    runAction("sub:options", menu);
+    tick(*menu, 30);
+    ASSERT_EQ(menu->escapeAction, "null");
+
+    pressEscapeInLoop(*menu);
+    EXPECT_TRUE(app.window.isOpen());
+    ASSERT_NE(menu->submenu, nullptr);
+    EXPECT_TRUE(menu->submenu->closing);
+    EXPECT_EQ(voicesOf("menu/deactivate"), 1);
+    EXPECT_EQ(app.nextScene, nullptr);
+
+    tick(*menu, 100);
+    EXPECT_EQ(menu->submenu, nullptr);
+    // A plain main menu: Escape quits, and the scene itself does nothing more.
+    liveSounds.clear();
+    pressEscapeInLoop(*menu);
+    EXPECT_FALSE(app.window.isOpen());
+    EXPECT_TRUE(liveSounds.empty());
+}
+
+TEST_F(MenuSceneTest, ExitItemClosesTheWindow) {
+    app.window.create(sf::VideoMode(320, 240), "menu");
+    MenuScene menu;
+    menu.keyPressed(Key::Down);
+    menu.keyPressed(Key::Down);
+    tick(menu, 1);
+    menu.keyPressed(Key::Space);
+    EXPECT_FALSE(app.window.isOpen());
+}
+
+TEST_F(MenuSceneTest, ClosingMenuHandsItsPendingSceneOverOnThe44thTick) {
+    int probeGone = 0;
+    MenuScene* menu = new MenuScene();
+    app.currentScene.reset(menu);
+    tick(*menu, 600); // fully shown
+    auto* probe = new ProbeScene(&probeGone);
+    menu->pendingScene = probe;
+    menu->closing = true;
+
+    for (int t = 1; t <= 43; ++t) {
+        tick(*menu, 1);
+        ASSERT_EQ(app.nextScene, nullptr) << "tick " << t;
+        EXPECT_EQ(menu->escapeAction, "null");
+    }
+    EXPECT_EQ(probe->updates, 43);
+    for (Key key : {Key::Escape, Key::Up, Key::Down, Key::Space, Key::RControl}) {
+        menu->keyPressed(key);
+        menu->keyReleased(key);
+    }
+    EXPECT_EQ(probe->keysPressed, 5);
+    EXPECT_EQ(probe->keysReleased, 5);
+    EXPECT_EQ(menu->selected, 0);
+
+    tick(*menu, 1);
+    EXPECT_EQ(app.nextScene.get(), probe);
+    EXPECT_EQ(probe->updates, 44);
+    // Later ticks of the same pass keep it pending, once.
+    tick(*menu, 1);
+    EXPECT_EQ(app.nextScene.get(), probe);
+
+    swapScenes();
+    EXPECT_EQ(app.currentScene.get(), probe);
+    EXPECT_EQ(probeGone, 0);
+    clearInstalledScenes();
+    EXPECT_EQ(probeGone, 1);
+}
+
+TEST_F(MenuSceneTest, DestroyedMenuReleasesOnlyAPendingSceneItStillOwns) {
+    enum class Where { OnlyInMenu, Current, Next };
+    struct Case {
+        Where where;
+        int destroyedWithMenu;
+    };
+    for (const Case& c :
+         {Case{Where::OnlyInMenu, 1}, Case{Where::Current, 0}, Case{Where::Next, 0}}) {
+        SCOPED_TRACE(static_cast<int>(c.where));
+        int probeGone = 0;
+        auto* probe = new ProbeScene(&probeGone);
+        auto menu = std::make_unique<MenuScene>();
+        menu->pendingScene = probe;
+        if (c.where == Where::Current) {
+            app.currentScene.reset(probe);
+        } else if (c.where == Where::Next) {
+            changeScene(probe);
+        }
+        menu.reset();
+        EXPECT_EQ(probeGone, c.destroyedWithMenu);
+        clearInstalledScenes();
+        EXPECT_EQ(probeGone, 1);
+    }
+}
+
+} // namespace
