@@ -1,5 +1,6 @@
 #include "app/AppState.h"
 #include "assets/Sound.h"
+#include "scenes/IntroScene.h"
 #include "scenes/MenuScene.h"
 
 #include "FrontEndTestSupport.h"
@@ -36,9 +37,12 @@ protected:
     }
 
     // Draws the scene as the render pass would (no shake) and reads it back.
-    sf::Image render(Scene& scene, const char* shotName) {
-        target.clear(clearColour);
-        target.setView(target.getDefaultView());
+    sf::Image render(Scene& scene, const char* shotName, sf::Color backdrop = clearColour,
+                     sf::Vector2f shake = {0, 0}) {
+        target.clear(backdrop);
+        sf::View view = target.getDefaultView();
+        view.move(shake);
+        target.setView(view);
         scene.draw(target);
         target.display();
         sf::Image image = target.getTexture().copyToImage();
@@ -126,6 +130,55 @@ TEST_F(FrontEndDrawing, OptionsSubmenuOverTheMainMenu) {
     // Nothing of the states reaches the panel's outline.
     EXPECT_EQ(countColour(image, {890, 190, 10, 150}, on), 0);
     EXPECT_EQ(countColour(image, {890, 190, 10, 150}, off), 0);
+}
+
+// A light backdrop stands in for the scrolling background.
+const sf::Color backdrop(200, 200, 200);
+
+TEST_F(FrontEndDrawing, TitleBeforeTheLogoIsAllCover) {
+    IntroScene intro;
+    tick(intro, 10);
+    // Drawn in a shaken view: the cover stays put.
+    const sf::Image image = render(intro, "title-early", backdrop, {15, -12});
+    const sf::Color cover(30, 30, 30);
+    for (sf::Vector2u corner : {sf::Vector2u(0, 0), sf::Vector2u(1279, 0), sf::Vector2u(0, 719),
+                                sf::Vector2u(1279, 719), sf::Vector2u(640, 360)}) {
+        EXPECT_EQ(image.getPixel(corner.x, corner.y), cover) << corner.x << "," << corner.y;
+    }
+    // The prompt has the cover's colour.
+    EXPECT_EQ(countColour(image, {0, 0, 1280, 720}, cover), 1280 * 720);
+}
+
+TEST_F(FrontEndDrawing, TitleAtRest) {
+    IntroScene intro;
+    tick(intro, 200);
+    const sf::Image image = render(intro, "title-rest", backdrop);
+    // Cover gone: the backdrop shows at the edges.
+    EXPECT_EQ(image.getPixel(5, 5), backdrop);
+    EXPECT_EQ(image.getPixel(1270, 600), backdrop);
+    // Logo at scale 1 on the centre.
+    EXPECT_EQ(image.getPixel(640, 360), testLogoColour);
+    EXPECT_EQ(image.getPixel(441, 301), testLogoColour);
+    EXPECT_EQ(image.getPixel(438, 301), sf::Color(220, 220, 220)); // glow only
+    // The shadow at alpha 99 where neither logo nor glow covers it.
+    const sf::Uint8 shaded = static_cast<sf::Uint8>(200 * (255 - 99) / 255);
+    EXPECT_NEAR(image.getPixel(845, 445).r, shaded, 1);
+    // "Press Space to Start" in dark grey, centred, about 64 above the edge.
+    const sf::Color prompt(30, 30, 30);
+    EXPECT_GT(countColour(image, {340, 600, 600, 56}, prompt), 300);
+    EXPECT_EQ(countColour(image, {0, 600, 340, 120}, prompt), 0);
+    EXPECT_EQ(countColour(image, {940, 600, 340, 120}, prompt), 0);
+    EXPECT_EQ(countColour(image, {0, 680, 1280, 40}, prompt), 0);
+}
+
+TEST_F(FrontEndDrawing, TitleOnLandingShowsLogoOverFullShadowAndCover) {
+    IntroScene intro;
+    tick(intro, 27);
+    const sf::Image image = render(intro, "title-landing", backdrop);
+    EXPECT_EQ(image.getPixel(640, 360), testLogoColour);
+    // Opaque shadow over the opaque cover.
+    EXPECT_EQ(image.getPixel(845, 445), sf::Color::Black);
+    EXPECT_EQ(image.getPixel(5, 5), sf::Color(30, 30, 30));
 }
 
 } // namespace
