@@ -69,20 +69,24 @@ void drawOverlay() {
 
 } // namespace
 
+void dispatchEvent(const sf::Event& event) {
+    if (event.type == sf::Event::Closed) {
+        app.window.close();
+    } else if (event.type == sf::Event::KeyPressed) {
+        handleKeyPressed(event.key.code);
+    } else if (event.type == sf::Event::KeyReleased) {
+        if (app.currentScene) {
+            app.currentScene->keyReleased(event.key.code);
+        }
+    } else if (event.type == sf::Event::Resized) {
+        handleResize();
+    }
+}
+
 void pumpEvents() {
     sf::Event event;
     while (app.window.pollEvent(event)) {
-        if (event.type == sf::Event::Closed) {
-            app.window.close();
-        } else if (event.type == sf::Event::KeyPressed) {
-            handleKeyPressed(event.key.code);
-        } else if (event.type == sf::Event::KeyReleased) {
-            if (app.currentScene) {
-                app.currentScene->keyReleased(event.key.code);
-            }
-        } else if (event.type == sf::Event::Resized) {
-            handleResize();
-        }
+        dispatchEvent(event);
     }
 }
 

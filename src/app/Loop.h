@@ -2,6 +2,7 @@
 
 #include <SFML/System/Time.hpp>
 #include <SFML/System/Vector2.hpp>
+#include <SFML/Window/Event.hpp>
 #include <functional>
 #include <memory>
 
@@ -17,7 +18,11 @@ struct LoopCounters {
     int ticks = 0;
 };
 
+// Drains the window's events and handles each with dispatchEvent.
 void pumpEvents();
+// Escape runs the scene's escape action, F11 toggles full screen, every key
+// reaches the current scene; resizes keep the window at least 1280 x 720.
+void dispatchEvent(const sf::Event& event);
 // One fixed tick: events, background, scene update, sound purge countdown.
 void runTick(LoopCounters& counters);
 // Runs every tick that app.accumulator has made due; returns how many ran.

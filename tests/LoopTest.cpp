@@ -1,0 +1,169 @@
+#include "app/Loop.h"
+#include "app/AppState.h"
+#include "menu/Menu.h"
+
+#include <SFML/Graphics/Texture.hpp>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+class CountingScene : public Scene {
+public:
+    void draw(sf::RenderTarget&) override {}
+    void update() override { ++updates; }
+    void keyPressed(sf::Keyboard::Key key) override { keys.push_back(key); }
+    int updates = 0;
+    std::vector<sf::Keyboard::Key> keys;
+};
+
+class Loop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app.accumulator = sf::Time::Zero;
+        app.soundPurgeCountdown = 500;
+        scene = new CountingScene;
+        app.currentScene.reset(scene);
+    }
+    void TearDown() override {
+        app.currentScene.reset();
+        app.nextScene.reset();
+    }
+    CountingScene* scene = nullptr;
+    LoopCounters counters;
+};
+
+sf::Event keyEvent(sf::Keyboard::Key key) {
+    sf::Event event;
+    event.type = sf::Event::KeyPressed;
+    event.key = {};
+    event.key.code = key;
+    return event;
+}
+
+} // namespace
+
+TEST_F(Loop, RunsOnlyWholeStepsStrictlyDue) {
+    app.accumulator = tickStep;
+    EXPECT_EQ(runDueTicks(counters), 0) << "exactly one step runs no tick";
+    app.accumulator = tickStep * 2.5f;
+    EXPECT_EQ(runDueTicks(counters), 2);
+    EXPECT_EQ(scene->updates, 2);
+    EXPECT_EQ(counters.ticks, 2);
+    EXPECT_LE(app.accumulator, tickStep);
+}
+
+TEST_F(Loop, PurgesSoundsOnTick501ThenEvery201) {
+    std::vector<int> purgeTicks;
+    for (int tick = 1; tick <= 1200; ++tick) {
+        const int before = app.soundPurgeCountdown;
+        app.accumulator = tickStep * 1.5f;
+        runDueTicks(counters);
+        if (before <= 0) {
+            purgeTicks.push_back(tick);
+        }
+    }
+    EXPECT_EQ(purgeTicks, (std::vector<int>{501, 702, 903, 1104}));
+}
+
+TEST_F(Loop, PublishesCountersAfterMoreThanOneSecond) {
+    app.fps = app.ups = 0;
+    counters.frames = 58;
+    counters.ticks = 60;
+    publishCounters(counters, sf::seconds(1));
+    EXPECT_EQ(app.fps, 0) << "the period ends only after more than a second";
+    publishCounters(counters, sf::milliseconds(30));
+    EXPECT_EQ(app.fps, 58);
+    EXPECT_EQ(app.ups, 60);
+    EXPECT_EQ(counters.frames, 0);
+    EXPECT_EQ(counters.ticks, 0);
+    EXPECT_EQ(counters.fpsTimer, sf::Time::Zero) << "the excess is dropped";
+}
+
+TEST_F(Loop, EscapeRunsTheSceneActionAndTheSceneStillGetsTheKey) {
+    int menuRuns = 0, nullRuns = 0;
+    registerAction("loop-test-action", [&](MenuScene*) { ++menuRuns; });
+    registerAction("null", [&](MenuScene*) { ++nullRuns; });
+
+    scene->escapeAction = "loop-test-action";
+    dispatchEvent(keyEvent(sf::Keyboard::Escape));
+    EXPECT_EQ(menuRuns, 1);
+
+    scene->escapeAction = "null";
+    dispatchEvent(keyEvent(sf::Keyboard::Escape));
+    EXPECT_EQ(nullRuns, 0) << "\"null\" means no action is run at all";
+    EXPECT_EQ(scene->keys,
+              (std::vector<sf::Keyboard::Key>{sf::Keyboard::Escape, sf::Keyboard::Escape}));
+}
+
+TEST(Shake, StartShakeFromRestAndDuringAShake) {
+    app.shakeMagnitude = 0;
+    startShake(20, 20);
+    EXPECT_FLOAT_EQ(app.shakeMagnitude, 20);
+    EXPECT_FLOAT_EQ(app.shakePeak, 20);
+    EXPECT_FLOAT_EQ(app.shakeFrames, 20);
+    for (int frame = 0; frame < 20; ++frame) {
+        const float before = app.shakeMagnitude;
+        const sf::Vector2f offset = nextShakeOffset();
+        EXPECT_LE(std::abs(offset.x), before);
+        EXPECT_LE(std::abs(offset.y), before);
+    }
+    EXPECT_NEAR(app.shakeMagnitude, 0, 1e-4);
+
+    app.shakeMagnitude = 5;
+    startShake(1, 30);
+    EXPECT_FLOAT_EQ(app.shakePeak, 5);
+    EXPECT_FLOAT_EQ(app.shakeMagnitude, 6);
+    int frames = 0;
+    while (app.shakeMagnitude > 0 && frames < 100) {
+        nextShakeOffset();
+        ++frames;
+    }
+    EXPECT_GT(frames, 30) << "a reinforced shake lasts longer than its frames";
+    // 6 px at 5/30 px per frame: 36 frames, one more for float rounding.
+    EXPECT_GE(frames, 36);
+    EXPECT_LE(frames, 37);
+}
+
+TEST(Shake, AtRestTheOffsetIsNegligible) {
+    app.shakeMagnitude = 0;
+    for (int i = 0; i < 50; ++i) {
+        const sf::Vector2f offset = nextShakeOffset();
+        EXPECT_LE(std::abs(offset.x), 1e-9);
+        EXPECT_LE(std::abs(offset.y), 1e-9);
+    }
+}
+
+TEST(Background, TilesCoverTheWindowFromOneTileLeft) {
+    sf::Texture texture;
+    ASSERT_TRUE(texture.create(256, 8));
+    BackgroundScene background(texture);
+    EXPECT_EQ(background.tileSize, 128);
+    const auto positions = background.tilePositions({1280, 720});
+    std::set<float> xs, ys;
+    for (const auto& p : positions) {
+        xs.insert(p.x);
+        ys.insert(p.y);
+    }
+    ASSERT_EQ(xs.size(), 12u);
+    EXPECT_EQ(*xs.begin(), -127);
+    EXPECT_EQ(*xs.rbegin(), 1281);
+    ASSERT_EQ(ys.size(), 7u);
+    EXPECT_EQ(*ys.begin(), 0);
+    EXPECT_EQ(*ys.rbegin(), 768);
+    EXPECT_EQ(positions.size(), 84u);
+}
+
+TEST(Background, ScrollWrapsEveryTile) {
+    sf::Texture texture;
+    ASSERT_TRUE(texture.create(256, 8));
+    BackgroundScene background(texture);
+    for (int tick = 0; tick < 1000; ++tick) {
+        background.scroll();
+        ASSERT_GE(background.scrollOffset, 0);
+        ASSERT_LT(background.scrollOffset, 128);
+    }
+    sf::Texture tiny;
+    ASSERT_TRUE(tiny.create(1, 1));
+    EXPECT_TRUE(BackgroundScene(tiny).tilePositions({1280, 720}).empty());
+}
