@@ -6,6 +6,7 @@
 #include "assets/Resources.h"
 #include "game/Board.h"
 
+#include <SFML/Audio/SoundBuffer.hpp>
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <cstdlib>
@@ -37,10 +38,12 @@ struct TextureSpec {
 };
 
 // A private working directory with res/texture/<key>.png files of plain
-// colour, loaded into the resource store. Restores the working directory.
+// colour and res/audio/<key>.wav files of silence, loaded into the resource
+// store. Restores the working directory.
 class TempAssets {
 public:
-    explicit TempAssets(const std::vector<TextureSpec>& textures) {
+    explicit TempAssets(const std::vector<TextureSpec>& textures,
+                        const std::vector<std::string>& sounds = {}) {
         previous_ = std::filesystem::current_path();
         char pattern[] = "/tmp/brakmoor-test-XXXXXX";
         root_ = mkdtemp(pattern);
@@ -51,9 +54,20 @@ public:
             image.create(spec.width, spec.height, spec.colour);
             image.saveToFile(file.string());
         }
+        for (const std::string& key : sounds) {
+            const std::filesystem::path file = root_ / "res" / "audio" / (key + ".wav");
+            std::filesystem::create_directories(file.parent_path());
+            const std::vector<sf::Int16> silence(441, 0);
+            sf::SoundBuffer buffer;
+            buffer.loadFromSamples(silence.data(), silence.size(), 1, 44100);
+            buffer.saveToFile(file.string());
+        }
         std::filesystem::current_path(root_);
         for (const TextureSpec& spec : textures) {
             Resources::loadTexture(spec.key);
+        }
+        for (const std::string& key : sounds) {
+            Resources::loadSoundBuffer(key);
         }
     }
     ~TempAssets() {
@@ -86,6 +100,36 @@ inline ::testing::AssertionResult colourNear(const sf::Color& actual, const sf::
            << "colour (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
            << ") expected (" << int(expected.r) << ", " << int(expected.g) << ", "
            << int(expected.b) << ")";
+}
+
+// Every texture a round draws, in plain colours: white tank layers (so they
+// show the player colour), blue wall sides, a grey board shadow.
+inline std::vector<TextureSpec> roundTextures() {
+    std::vector<TextureSpec> textures = {
+        {"board/shadow", 700, 700, sf::Color(40, 40, 40)},
+        {"wall/side-h", 64, 10, sf::Color::Blue},
+        {"wall/side-v", 4, 10, sf::Color::Blue},
+        {"tank0/powered", 30, 20, sf::Color::White},
+        {"bullet/basic", 10, 10, sf::Color::Yellow},
+        {"bullet/big", 20, 20, sf::Color::Yellow},
+    };
+    for (int layer = 0; layer <= 6; ++layer) {
+        textures.push_back({"tank0/layer" + std::to_string(layer), 30, 20, sf::Color::White});
+    }
+    for (int type = 0; type < 3; ++type) {
+        for (int layer = 0; layer < 5; ++layer) {
+            textures.push_back(
+                {"power/power" + std::to_string(type) + "/layer" + std::to_string(layer), 60, 60,
+                 sf::Color::Green});
+        }
+    }
+    return textures;
+}
+
+// Every sound a round plays.
+inline std::vector<std::string> roundSounds() {
+    return {"tank/bullet",   "tank/dead", "tank/powerup",
+            "powerup-land!", "round-end", "round-end-d"};
 }
 
 // Silences sounds: playSound then neither plays nor draws from rand().
