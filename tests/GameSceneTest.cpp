@@ -243,7 +243,9 @@ TEST_F(SceneFixture, EmptyMatchEndActionStartsTheNextRoundThroughATransition) {
     for (auto& object : scene.objects) {
         object->dead = true;
     }
-    for (int tick = 0; tick < 138; ++tick) {
+    // The request is repeated until the scene is replaced; each one
+    // supersedes the last.
+    for (int tick = 0; tick < 138 + 3; ++tick) {
         scene.update();
     }
     auto* transition = dynamic_cast<Transition*>(app.nextScene.get());
