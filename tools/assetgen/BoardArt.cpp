@@ -8,10 +8,13 @@
 
 namespace {
 
-// Wall side faces: black, the game draws the whole layer at alpha 120.
+// Wall side faces. The game draws them into one layer and lays that over
+// the board at alpha 120. Neighbouring faces overlap by 4 px, so instead of
+// translucent black (which would darken every overlap) each row is an opaque
+// grey that gives the same result over the board colour.
 constexpr int horizontalSideWidth = 64; // under a horizontal wall's 64 px bar
 constexpr int verticalSideWidth = 4;    // under a vertical wall's lower end
-// Opacity per row from the wall's bottom edge down: the face, then its
+// Darkness per row from the wall's bottom edge down: the face, then its
 // shadow fading out on the board.
 const std::vector<float> sideProfile = {1.0f,  1.0f,  0.96f, 0.92f, 0.86f,
                                         0.42f, 0.24f, 0.12f, 0.05f};
@@ -32,7 +35,7 @@ Canvas wallSide(int width) {
         for (int x = 0; x < width; ++x) {
             row.ref(x, y) = 1.0f;
         }
-        c.paint(row, rgb(0, 0, 0, static_cast<int>(sideProfile[y] * 255.0f + 0.5f)));
+        c.paint(row, shade(palette::board, 1.0f - sideProfile[y]));
     }
     return c;
 }

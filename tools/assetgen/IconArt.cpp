@@ -8,7 +8,7 @@
 namespace {
 
 constexpr int iconSize = 256;
-constexpr float tankScale = 3.4f;   // the tank's layers drawn this much larger
+constexpr float tankScale = 3.1f;   // the tank's layers drawn this much larger
 constexpr float tankAngle = -30.0f; // heading up and to the right
 const Colour badgeRim = rgb(34, 36, 42);
 

@@ -10,13 +10,13 @@
 namespace {
 
 constexpr int pictureSize = 500;
-constexpr float unit = 92.0f;   // one key pitch
-constexpr float keyGap = 10.0f; // between neighbouring keys
-constexpr float keyRadius = 14.0f;
-constexpr float sideDepth = 11.0f; // visible key body below the face
-constexpr float letterSize = 46.0f;
-constexpr float wordSize = 32.0f;
-constexpr float smallWordSize = 21.0f;
+constexpr float unit = 100.0f;  // one key pitch
+constexpr float keyGap = 11.0f; // between neighbouring keys
+constexpr float keyRadius = 15.0f;
+constexpr float sideDepth = 12.0f; // visible key body below the face
+constexpr float letterSize = 52.0f;
+constexpr float wordSize = 36.0f;
+constexpr float smallWordSize = 23.0f;
 
 enum class Style { Normal, Fire, Ghost };
 enum class Arrow { None, Left, Right, Up, Down };
@@ -70,10 +70,14 @@ void drawKey(Canvas& c, const TrueTypeFont& font, const Key& key, float originX,
     const float labelY = faceY + faceH / 2;
 
     if (key.style == Style::Ghost) {
+        // Only hinted: a faint recess with a faint label.
+        Path ring = Path::roundedRectangle(x, y, w, h, keyRadius);
+        ring.append(Path::roundedRectangle(x + 2, y + 2, w - 4, h - 4, keyRadius - 2).reversed());
         c.paint(fill(Path::roundedRectangle(x, y, w, h, keyRadius)), palette::ghostKey);
-        drawTextCentred(c, font, key.label, letterSize * 0.8f, labelX,
-                        labelY + font.capHeight(letterSize * 0.8f) / 2 + sideDepth / 2,
-                        rgb(255, 255, 255, 150));
+        c.paint(fill(ring), palette::ghostKeyEdge);
+        const float size = letterSize * 0.8f;
+        drawTextCentred(c, font, key.label, size, x + w / 2, y + h / 2 + font.capHeight(size) / 2,
+                        palette::ghostKeyLabel);
         return;
     }
 

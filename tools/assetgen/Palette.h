@@ -43,7 +43,9 @@ inline const Colour keyLabel = rgb(40, 42, 48);
 inline const Colour fireKeyFace = rgb(58, 62, 72);
 inline const Colour fireKeySide = rgb(28, 30, 36);
 inline const Colour fireKeyLabel = rgb(255, 255, 255);
-inline const Colour ghostKey = rgb(255, 255, 255, 70);
+inline const Colour ghostKey = rgb(0, 0, 0, 16);
+inline const Colour ghostKeyEdge = rgb(0, 0, 0, 40);
+inline const Colour ghostKeyLabel = rgb(0, 0, 0, 60);
 
 // Background tile.
 inline const Colour backgroundBase = rgb(236, 237, 240);

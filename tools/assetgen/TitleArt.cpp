@@ -10,7 +10,7 @@ namespace {
 constexpr int pictureWidth = 1280;
 constexpr int pictureHeight = 720;
 constexpr const char* logoText = "Brakmoor";
-constexpr float letterSize = 168.0f;
+constexpr float letterSize = 184.0f;
 constexpr int depth = 12; // extrusion below the letters, px
 constexpr float outlineWidth = 5.0f;
 constexpr float stripeGap = 22.0f; // between the baseline and the colour stripe
