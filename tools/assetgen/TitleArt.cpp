@@ -3,6 +3,7 @@
 #include "assetgen/Palette.h"
 #include "assetgen/Path.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -28,15 +29,16 @@ struct LogoShapes {
     Mask all;
 };
 
-LogoShapes logoShapes(const TrueTypeFont& font) {
+// `shiftX` and `shiftY` move the whole logo, to centre what is drawn.
+LogoShapes logoShapes(const TrueTypeFont& font, float shiftX, float shiftY) {
     const float width = font.textWidth(logoText, letterSize);
     const float cap = font.capHeight(letterSize);
     // Total height from the top of the capitals to the bottom of the stripe
     // (with its extrusion); the whole is centred on the picture.
     const float total = cap + stripeGap + stripeHeight + depth;
-    const float top = (pictureHeight - total) / 2.0f;
+    const float top = (pictureHeight - total) / 2.0f + shiftY;
     const float baseline = top + cap;
-    const float left = (pictureWidth - width) / 2.0f;
+    const float left = (pictureWidth - width) / 2.0f + shiftX;
 
     LogoShapes s;
     s.letters =
@@ -126,7 +128,23 @@ Canvas shadow(const LogoShapes& s) {
 } // namespace
 
 void writeTitleArt(AssetWriter& out, const TrueTypeFont& font) {
-    const LogoShapes shapes = logoShapes(font);
+    // Lay the logo out once, measure everything that is drawn (letters,
+    // extrusion and outline), and lay it out again centred on the picture.
+    const LogoShapes first = logoShapes(font, 0, 0);
+    const Mask drawn = grown(extruded(first.all), outlineWidth);
+    int left = pictureWidth, top = pictureHeight, right = 0, bottom = 0;
+    for (int y = 0; y < pictureHeight; ++y) {
+        for (int x = 0; x < pictureWidth; ++x) {
+            if (drawn.at(x, y) > 0.5f) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+        }
+    }
+    const LogoShapes shapes = logoShapes(font, pictureWidth / 2.0f - (left + right) / 2.0f,
+                                         pictureHeight / 2.0f - (top + bottom) / 2.0f);
     out.texture("title-screen/text", logo(shapes));
     out.texture("title-screen/text-blur", glow(shapes));
     out.texture("title-screen/shadow", shadow(shapes));
