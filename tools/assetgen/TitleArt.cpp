@@ -1,0 +1,151 @@
+#include "assetgen/TitleArt.h"
+
+#include "assetgen/Palette.h"
+#include "assetgen/Path.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int pictureWidth = 1280;
+constexpr int pictureHeight = 720;
+constexpr const char* logoText = "Brakmoor";
+constexpr float letterSize = 184.0f;
+constexpr int depth = 12; // extrusion below the letters, px
+constexpr float outlineWidth = 5.0f;
+constexpr float stripeGap = 22.0f; // between the baseline and the colour stripe
+constexpr float stripeHeight = 10.0f;
+constexpr float stripeSpacing = 12.0f;
+constexpr float glowSigma = 16.0f;
+constexpr float shadowSigma = 7.0f;
+constexpr int shadowOffsetX = 8;
+constexpr int shadowOffsetY = 18;
+
+// Letters plus the stripe of the four player colours under them.
+struct LogoShapes {
+    Mask letters;
+    Mask stripes[4];
+    Mask all;
+};
+
+// `shiftX` and `shiftY` move the whole logo, to centre what is drawn.
+LogoShapes logoShapes(const TrueTypeFont& font, float shiftX, float shiftY) {
+    const float width = font.textWidth(logoText, letterSize);
+    const float cap = font.capHeight(letterSize);
+    // Total height from the top of the capitals to the bottom of the stripe
+    // (with its extrusion); the whole is centred on the picture.
+    const float total = cap + stripeGap + stripeHeight + depth;
+    const float top = (pictureHeight - total) / 2.0f + shiftY;
+    const float baseline = top + cap;
+    const float left = (pictureWidth - width) / 2.0f + shiftX;
+
+    LogoShapes s;
+    s.letters =
+        rasterise(font.textPath(logoText, letterSize, left, baseline), pictureWidth, pictureHeight);
+    s.all = s.letters;
+    const float inset = letterSize * 0.04f;
+    const float stripeWidth = (width - 2 * inset - 3 * stripeSpacing) / 4.0f;
+    for (int i = 0; i < 4; ++i) {
+        const float x = left + inset + i * (stripeWidth + stripeSpacing);
+        s.stripes[i] = rasterise(Path::roundedRectangle(x, baseline + stripeGap, stripeWidth,
+                                                        stripeHeight, stripeHeight / 2),
+                                 pictureWidth, pictureHeight);
+        s.all = unite(s.all, s.stripes[i]);
+    }
+    return s;
+}
+
+// The shape and its extrusion straight down by `depth` pixels.
+Mask extruded(const Mask& shape) {
+    Mask out = shape;
+    for (int d = 1; d <= depth; ++d) {
+        out = unite(out, shifted(shape, 0, d));
+    }
+    return out;
+}
+
+Canvas logo(const LogoShapes& s) {
+    Canvas c(pictureWidth, pictureHeight);
+    const Mask solid = extruded(s.all);
+    c.paint(grown(solid, outlineWidth), palette::logoOutline);
+
+    // The extrusion, in slices that lighten towards the face like the tanks'
+    // stacked layers.
+    for (int d = depth; d >= 1; --d) {
+        const float t = static_cast<float>(depth - d) / depth;
+        c.paint(shifted(s.all, 0, d), mix(shade(palette::logoDepth, 0.7f), palette::logoDepth, t));
+    }
+
+    // A crisp dark line where the faces meet their extrusion.
+    c.paint(grown(s.all, 1.5f), palette::logoOutline);
+
+    // Letter faces: a vertical gradient with a soft bevel.
+    const Mask light = bevelLight(s.letters, 3.0f);
+    int top = pictureHeight;
+    int bottom = 0;
+    for (int y = 0; y < pictureHeight; ++y) {
+        for (int x = 0; x < pictureWidth; ++x) {
+            if (s.letters.at(x, y) > 0.0f) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    const float span = std::max(1, bottom - top);
+    c.paint(s.letters, [&](float x, float y) {
+        const float t = std::clamp((y - top) / span, 0.0f, 1.0f);
+        const Colour base = mix(palette::logoFaceTop, palette::logoFaceBottom, t);
+        const float v = light.at(static_cast<int>(x), static_cast<int>(y));
+        return v < 0.5f ? mix(shade(base, 0.82f), base, v * 2.0f) : base;
+    });
+    for (int i = 0; i < 4; ++i) {
+        const Mask stripeLight = bevelLight(s.stripes[i], 2.0f);
+        const Colour colour = palette::player[i];
+        c.paint(s.stripes[i], [&](float x, float y) {
+            const float v = stripeLight.at(static_cast<int>(x), static_cast<int>(y));
+            return v < 0.5f ? mix(shade(colour, 0.75f), colour, v * 2.0f)
+                            : mix(colour, palette::white, (v - 0.5f) * 0.8f);
+        });
+    }
+    return c;
+}
+
+Canvas glow(const LogoShapes& s) {
+    Canvas c(pictureWidth, pictureHeight);
+    c.paint(scaled(blurred(grown(extruded(s.all), 6.0f), glowSigma), 0.85f), palette::logoGlow);
+    return c;
+}
+
+Canvas shadow(const LogoShapes& s) {
+    Canvas c(pictureWidth, pictureHeight);
+    const Mask silhouette = grown(extruded(s.all), outlineWidth);
+    c.paint(blurred(shifted(silhouette, shadowOffsetX, shadowOffsetY), shadowSigma),
+            rgb(255, 255, 255, 235));
+    return c;
+}
+
+} // namespace
+
+void writeTitleArt(AssetWriter& out, const TrueTypeFont& font) {
+    // Lay the logo out once, measure everything that is drawn (letters,
+    // extrusion and outline), and lay it out again centred on the picture.
+    const LogoShapes first = logoShapes(font, 0, 0);
+    const Mask drawn = grown(extruded(first.all), outlineWidth);
+    int left = pictureWidth, top = pictureHeight, right = 0, bottom = 0;
+    for (int y = 0; y < pictureHeight; ++y) {
+        for (int x = 0; x < pictureWidth; ++x) {
+            if (drawn.at(x, y) > 0.5f) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+        }
+    }
+    const LogoShapes shapes = logoShapes(font, pictureWidth / 2.0f - (left + right) / 2.0f,
+                                         pictureHeight / 2.0f - (top + bottom) / 2.0f);
+    out.texture("title-screen/text", logo(shapes));
+    out.texture("title-screen/text-blur", glow(shapes));
+    out.texture("title-screen/shadow", shadow(shapes));
+}
