@@ -4,6 +4,7 @@
 #include "scenes/MenuScene.h"
 
 #include "FrontEndTestSupport.h"
+#include "TestSupport.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <cstdlib>
@@ -70,7 +71,7 @@ protected:
         }
     }
 
-    ScratchDirectory scratch;
+    testing_support::TempWorkingDir scratch;
     sf::RenderTexture target;
 };
 

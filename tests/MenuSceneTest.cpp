@@ -5,6 +5,7 @@
 #include "assets/Sound.h"
 
 #include "FrontEndTestSupport.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -47,7 +48,7 @@ protected:
         scene.keyPressed(sf::Keyboard::Escape);
     }
 
-    ScratchDirectory scratch;
+    testing_support::TempWorkingDir scratch;
 };
 
 struct NavigationCase {
@@ -186,7 +187,7 @@ TEST_F(MenuSceneTest, TogglesFlipSaveAndSound) {
 
         menu.keyPressed(Key::Space);
         EXPECT_EQ(getSetting(c.setting), c.onAfterFirst);
-        EXPECT_EQ(readConfigFile(), c.fileAfterFirst);
+        EXPECT_EQ(testing_support::readFile("config"), c.fileAfterFirst);
         EXPECT_EQ(voicesOf("menu/activate"), c.onAfterFirst ? 1 : 0);
         // Heard only while sound is on.
         EXPECT_EQ(voicesOf("menu/deactivate"), 0);
@@ -194,7 +195,7 @@ TEST_F(MenuSceneTest, TogglesFlipSaveAndSound) {
         liveSounds.clear();
         menu.keyPressed(Key::Enter);
         EXPECT_EQ(getSetting(c.setting), !c.onAfterFirst);
-        EXPECT_EQ(readConfigFile(), "101");
+        EXPECT_EQ(testing_support::readFile("config"), "101");
         EXPECT_EQ(voicesOf("menu/activate"), c.onAfterFirst ? 0 : 1);
         EXPECT_EQ(voicesOf("menu/deactivate"), c.onAfterFirst ? 1 : 0);
     }
