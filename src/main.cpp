@@ -1,12 +1,12 @@
 #include "app/LookupError.h"
 #include "app/Loop.h"
-#include "scenes/StartScene.h"
+#include "scenes/LoadingScene.h"
 
 #include <iostream>
 
 int main() {
     try {
-        return runGame([] { return std::make_unique<StartScene>(); });
+        return runGame([] { return std::make_unique<LoadingScene>(); });
     } catch (const LookupError& error) {
         std::cerr << "brakmoor: " << error.what() << ": \"" << error.key() << "\"" << std::endl;
         return 2;

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Settings.h"
+#include "assets/AssetLoader.h"
 #include "assets/Resources.h"
 #include "assets/Sound.h"
 #include "menu/Menu.h"
@@ -177,6 +178,11 @@ void swapScenes() {
 }
 
 int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene) {
+    // However the game ends, the asset loader must be done before the
+    // resource maps and menus it writes are destroyed.
+    struct LoaderStop {
+        ~LoaderStop() { stopAssetLoader(); }
+    } loaderStop;
     loadSettings();
     createWindow();
     std::srand(static_cast<unsigned>(std::time(nullptr)));

@@ -1,0 +1,107 @@
+#include "scenes/LoadingScene.h"
+
+#include "app/BuildInfo.h"
+#include "assets/AssetLoader.h"
+#include "assets/Resources.h"
+#include "scenes/IntroScene.h"
+
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/Text.hpp>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+const sf::Color backdropColour(20, 20, 20, 255);
+const sf::Color fadeColour(30, 30, 30);
+const int fadeStep = 10;
+
+const unsigned titleSize = 96;
+const double bobAmplitude = 15;
+const unsigned footerSize = 24;
+const float footerMargin = 32;
+// The build stamp is anchored by fixed numbers, not by its measured width.
+const sf::Vector2f stampOrigin(200, 24);
+
+// Whole 3 ms steps of the wall clock; the title bobs on these.
+double bobPhase() {
+    using namespace std::chrono;
+    const auto hundredNanoseconds = duration_cast<duration<long long, std::ratio<1, 10000000>>>(
+        system_clock::now().time_since_epoch());
+    const long long steps = hundredNanoseconds.count() / 30000;
+    return static_cast<double>(steps) / 100;
+}
+
+} // namespace
+
+std::vector<std::string> readTips(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+LoadingScene::LoadingScene() {
+    escapeAction = "null";
+    Resources::loadFont("clean");
+    const std::vector<std::string> tips = readTips(Resources::assetBaseDirectory() + "tips.txt");
+    const int draw = std::rand();
+    // Without a tips file the screen simply shows no tip.
+    if (!tips.empty()) {
+        tip = tips[static_cast<std::size_t>(draw) % tips.size()];
+    }
+    startAssetLoader();
+}
+
+void LoadingScene::update() {
+    if (!assetsLoaded.load(std::memory_order_acquire)) {
+        return;
+    }
+    if (fadeAlpha >= 255) {
+        changeScene(new IntroScene);
+    } else {
+        fadeAlpha = std::min(fadeAlpha + fadeStep, 255);
+    }
+}
+
+void LoadingScene::draw(sf::RenderTarget& target) {
+    const sf::Vector2u size = target.getSize();
+    const sf::Font& font = Resources::getFont("clean");
+
+    sf::RectangleShape backdrop{sf::Vector2f(size)};
+    backdrop.setFillColor(backdropColour);
+    target.draw(backdrop);
+
+    sf::Text title("Loading...", font, titleSize);
+    const sf::FloatRect titleBounds = title.getLocalBounds();
+    title.setOrigin(0.5f * titleBounds.width, titleBounds.height);
+    title.setPosition(static_cast<float>(size.x / 2),
+                      static_cast<float>(size.y / 2 + bobAmplitude * std::sin(bobPhase())));
+    target.draw(title);
+
+    sf::Text tipText(sf::String(tip), font, footerSize);
+    tipText.setOrigin(0, footerSize);
+    tipText.setPosition(footerMargin, size.y - footerMargin);
+    target.draw(tipText);
+
+    sf::Text stamp(std::string("Built on ") + buildDate(), font, footerSize);
+    stamp.setOrigin(stampOrigin);
+    stamp.setPosition(size.x - footerMargin, size.y - footerMargin);
+    target.draw(stamp);
+
+    if (assetsLoaded.load(std::memory_order_acquire)) {
+        sf::RectangleShape cover{sf::Vector2f(size)};
+        cover.setFillColor(
+            sf::Color(fadeColour.r, fadeColour.g, fadeColour.b, static_cast<sf::Uint8>(fadeAlpha)));
+        target.draw(cover);
+    }
+}

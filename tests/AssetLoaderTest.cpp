@@ -1,0 +1,172 @@
+#include "assets/AssetLoader.h"
+#include "TestSupport.h"
+#include "app/AppState.h"
+#include "app/BuildInfo.h"
+#include "app/LookupError.h"
+#include "assets/Resources.h"
+#include "menu/Menu.h"
+#include "scenes/IntroScene.h"
+#include "scenes/LoadingScene.h"
+
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <gtest/gtest.h>
+
+using testing_support::TempWorkingDir;
+using testing_support::writeFile;
+using testing_support::writePng;
+using testing_support::writeWav;
+
+TEST(AssetLoader, KeysFollowThePathBelowTheKindDirectory) {
+    struct Case {
+        const char* path;
+        std::optional<std::string> texture, sound;
+    };
+    const Case cases[] = {
+        {"texture/tank0/layer0.png", "tank0/layer0", std::nullopt},
+        {"audio/tank/bullet1.wav", std::nullopt, "tank/bullet1"},
+        {"font/clean.ttf", std::nullopt, std::nullopt},
+        {"tips.txt", std::nullopt, std::nullopt},
+        {"texture/notes.txt", "notes", std::nullopt}, // any four characters go
+        {"texture/a.jpeg", "a.", std::nullopt},
+        {"misc/texture/x.png", "misc/x", std::nullopt}, // kind directory anywhere
+        {"texture\\wall\\side-h.png", "wall/side-h", std::nullopt},
+        {"texture/abc", "abc", std::nullopt},          // shorter than four: all of it
+        {"texture/audio/odd.wav", "audio/odd", "odd"}, // both rules, one after the other
+    };
+    for (const Case& c : cases) {
+        const AssetKeys keys = assetKeysFor(c.path);
+        EXPECT_EQ(keys.texture, c.texture) << c.path;
+        EXPECT_EQ(keys.sound, c.sound) << c.path;
+    }
+}
+
+TEST(AssetLoader, LoadsEveryTextureAndSoundBelowTheBase) {
+    TempWorkingDir dir;
+    writePng("res/texture/walk/one.png", 4, 2);
+    writePng("res/texture/walk/deep/two.png", 3, 3);
+    writeWav("res/audio/walk/beep.wav", 20);
+    writeFile("res/font/clean.ttf", "not loaded here");
+    writeFile("res/tips.txt", "a tip\n");
+    writeFile("res/texture/walk/notes.txt", "text");
+
+    EXPECT_EQ(loadAssetDirectory("res/"), 6);
+    EXPECT_EQ(Resources::getTexture("walk/one").getSize(), sf::Vector2u(4, 2));
+    EXPECT_EQ(Resources::getTexture("walk/deep/two").getSize(), sf::Vector2u(3, 3));
+    EXPECT_GT(Resources::getSoundBuffer("walk/beep").getSampleCount(), 0u);
+    // notes.txt becomes the key "walk/notes" and a failed load of walk/notes.png.
+    EXPECT_EQ(Resources::getTexture("walk/notes").getSize(), sf::Vector2u(0, 0));
+    EXPECT_THROW(Resources::getFont("clean"), LookupError) << "fonts are not the loader's";
+}
+
+TEST(AssetLoader, MissingDirectoryLoadsNothing) {
+    TempWorkingDir dir;
+    EXPECT_EQ(loadAssetDirectory("res/"), 0);
+}
+
+TEST(LoadingScreen, TipsAreReadLineByLine) {
+    TempWorkingDir dir;
+    struct Case {
+        const char* content;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"only one", {"only one"}},
+        {"first\nlast without ending", {"first", "last without ending"}},
+        {"first\nsecond\n", {"first", "second"}},
+        {"first\n\nthird\n", {"first", "", "third"}},
+        {"windows\r\nlines\r\n", {"windows", "lines"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        writeFile("tips.txt", c.content);
+        EXPECT_EQ(readTips("tips.txt"), c.lines) << c.content;
+    }
+    EXPECT_TRUE(readTips("missing.txt").empty());
+}
+
+// Runs the real loader over a small asset directory.
+class LoadingFlow : public ::testing::Test {
+protected:
+    void TearDown() override {
+        stopAssetLoader();
+        app.nextScene.reset();
+    }
+    TempWorkingDir dir;
+};
+
+TEST_F(LoadingFlow, ShowsARandomTipAndHandsOverAfterTheFade) {
+    writeFile("res/tips.txt", "alpha\nbeta\ngamma\n");
+    std::srand(11);
+    const std::string expected[] = {"alpha", "beta", "gamma"};
+    const int draw = std::rand();
+    std::srand(11);
+    LoadingScene scene;
+    EXPECT_EQ(scene.tip, expected[draw % 3]);
+    EXPECT_EQ(scene.escapeAction, "null");
+
+    // Finishing early skips the loader's one-second pause.
+    stopAssetLoader();
+    ASSERT_TRUE(assetsLoaded.load());
+    ASSERT_TRUE(app.showBackground.load());
+    EXPECT_NO_THROW(getMenu("main")) << "the loader builds the menus";
+    int updates = 0;
+    while (!app.nextScene && updates < 100) {
+        scene.update();
+        ++updates;
+        if (updates == 26) {
+            EXPECT_EQ(scene.fadeAlpha, 255);
+        }
+    }
+    EXPECT_EQ(updates, 27);
+    EXPECT_NE(dynamic_cast<IntroScene*>(app.nextScene.get()), nullptr);
+}
+
+TEST_F(LoadingFlow, WithoutTipsTheScreenShowsNone) {
+    LoadingScene scene;
+    EXPECT_EQ(scene.tip, "");
+}
+
+TEST(LoadingScreen, BuildDateIsYearMonthDay) {
+    const std::string date = buildDate();
+    ASSERT_EQ(date.size(), 10u) << date;
+    for (std::size_t i = 0; i < date.size(); ++i) {
+        if (i == 4 || i == 7) {
+            EXPECT_EQ(date[i], '-') << date;
+        } else {
+            EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(date[i]))) << date;
+        }
+    }
+}
+
+TEST_F(LoadingFlow, DrawsTheDarkScreenThenTheFade) {
+    std::filesystem::create_directories("res/font");
+    std::filesystem::copy_file(BRAKMOOR_SOURCE_DIR "/res/font/clean.ttf", "res/font/clean.ttf");
+    writeFile("res/tips.txt", "Bullets rebound from walls.\n");
+    LoadingScene scene;
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(1280, 720));
+
+    const auto render = [&] {
+        target.clear(sf::Color::Magenta);
+        scene.draw(target);
+        target.display();
+        return target.getTexture().copyToImage();
+    };
+    if (!assetsLoaded.load()) {
+        const sf::Image loading = render();
+        EXPECT_EQ(loading.getPixel(2, 2), sf::Color(20, 20, 20));
+        // Some of the white title stands around the window's centre.
+        int bright = 0;
+        for (unsigned x = 440; x < 840; ++x) {
+            for (unsigned y = 250; y < 400; ++y) {
+                bright += loading.getPixel(x, y).r > 200;
+            }
+        }
+        EXPECT_GT(bright, 500);
+    }
+    stopAssetLoader();
+    for (int i = 0; i < 26; ++i) {
+        scene.update();
+    }
+    EXPECT_EQ(render().getPixel(2, 2), sf::Color(30, 30, 30)) << "the fade covers everything";
+}

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# F11 twice re-creates the window twice and leaves the mode as it was.
+source "$(dirname "$0")/lib.sh"
+
+use_shipped_res
+write_config 001
+start_game
+wait_window
+key F11
+wait_until 10 "the second window" bash -c "[ \"\$(grep -c '^createWindow();\$' '$WORK/stdout.log')\" -ge 2 ]"
+wait_until 10 "config to hold 101" bash -c "[ \"\$(cat '$WORK/config')\" = 101 ]"
+sleep 1
+wait_window
+[ "$(window_size)" = "1920 1920" ] || fail "full-screen size is $(window_size)"
+key F11
+wait_until 10 "the third window" bash -c "[ \"\$(grep -c '^createWindow();\$' '$WORK/stdout.log')\" -ge 3 ]"
+wait_until 10 "config to hold 001" bash -c "[ \"\$(cat '$WORK/config')\" = 001 ]"
+sleep 1
+wait_window
+[ "$(window_size)" = "1280 720" ] || fail "windowed size is $(window_size)"
+[ "$(trace_lines)" -eq 3 ] || fail "expected three createWindow(); lines, got $(trace_lines)"
+"$XCLOSE" "$WID"
+expect_exit 0
+log "passed"

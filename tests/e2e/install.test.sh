@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs into a temporary DESTDIR and starts the installed launcher with a
+# temporary HOME (with a space in its path): the window comes up, the per-user
+# directory gets "config" with the defaults, and Escape on the title quits.
+source "$(dirname "$0")/lib.sh"
+
+DESTDIR="$WORK/root" cmake --install "$BUILD_DIR" --prefix /usr >/dev/null
+for installed in usr/bin/brakmoor usr/libexec/brakmoor/brakmoor usr/share/brakmoor/res/tips.txt \
+    usr/share/applications/brakmoor.desktop; do
+    [ -e "$WORK/root/$installed" ] || fail "not installed: $installed"
+done
+
+home="$WORK/player home"
+mkdir -p "$home"
+(cd / && exec env HOME="$home" XDG_DATA_HOME= "$WORK/root/usr/bin/brakmoor" \
+    >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
+GAME_PID=$!
+wait_window
+per_user="$home/.local/share/brakmoor"
+wait_until 10 "config in the per-user directory" test -f "$per_user/config"
+[ "$(cat "$per_user/config")" = "101" ] || fail "config holds $(cat "$per_user/config")"
+[ -L "$per_user/res" ] || fail "res is not a link to the installed resources"
+wait_until 40 "the title screen" title_revealed
+key Escape
+expect_exit 0
+# Nothing but the per-user directory was written.
+[ "$(cd "$home" && find . -mindepth 1 | sort | paste -sd' ')" = \
+  "./.local ./.local/share ./.local/share/brakmoor ./.local/share/brakmoor/config ./.local/share/brakmoor/res" ] ||
+    fail "unexpected files in HOME: $(cd "$home" && find . -mindepth 1)"
+log "passed"

@@ -1,0 +1,147 @@
+# Shared by the end-to-end tests: each runs the real game in its own X server
+# and temporary working directory, presses real keys and checks from outside.
+# Arguments of every test: GAME_EXECUTABLE SOURCE_DIR ARTIFACT_DIR XCLOSE_TOOL
+
+set -euo pipefail
+
+if [ -z "${BRAKMOOR_E2E_INNER:-}" ]; then
+    # A private X server per test, so parallel tests never share the keyboard.
+    exec env BRAKMOOR_E2E_INNER=1 ALSOFT_DRIVERS=null \
+        xvfb-run -a -n $((100 + RANDOM % 4000)) -s "-screen 0 1920x1920x24" bash "$0" "$@"
+fi
+
+GAME="$1"
+SOURCE_DIR="$2"
+ARTIFACTS="$3"
+XCLOSE="$4"
+BUILD_DIR="${5:-}"
+TEST_NAME="$(basename "$0" .test.sh)"
+WORK="$(mktemp -d "${TMPDIR:-/tmp}/brakmoor-e2e.XXXXXX")"
+GAME_PID=""
+WID=""
+mkdir -p "$ARTIFACTS"
+
+cleanup() {
+    if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then
+        kill -9 "$GAME_PID" 2>/dev/null || true
+    fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+log() { echo "[$TEST_NAME] $*"; }
+
+fail() {
+    echo "FAIL [$TEST_NAME]: $*"
+    local shot="$ARTIFACTS/$TEST_NAME-failure.png"
+    import -window root "$shot" 2>/dev/null && echo "screenshot: $shot"
+    echo "--- game stdout"; cat "$WORK/stdout.log" 2>/dev/null || true
+    echo "--- game stderr"; tail -n 20 "$WORK/stderr.log" 2>/dev/null || true
+    exit 1
+}
+
+# Links the shipped assets into the working directory.
+use_shipped_res() { ln -s "$SOURCE_DIR/res" "$WORK/res"; }
+
+# A copy of the shipped asset tree made of links, without the given files.
+use_res_without() {
+    mkdir -p "$WORK/res"
+    (cd "$SOURCE_DIR/res" && find . -type f) | while read -r file; do
+        mkdir -p "$WORK/res/$(dirname "$file")"
+        ln -s "$SOURCE_DIR/res/$file" "$WORK/res/$file"
+    done
+    local gone
+    for gone in "$@"; do rm -f "$WORK/res/$gone"; done
+}
+
+write_config() { printf '%s' "$1" >"$WORK/config"; }
+config() { cat "$WORK/config"; }
+
+start_game() {
+    (cd "$WORK" && exec "$GAME" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
+    GAME_PID=$!
+}
+
+# wait_until SECONDS DESCRIPTION COMMAND...
+wait_until() {
+    local seconds="$1" what="$2"
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            fail "timed out after ${seconds}s waiting for: $what"
+        fi
+        sleep 0.2
+    done
+}
+
+find_window() {
+    WID="$(xdotool search --name '^Brakmoor$' 2>/dev/null | tail -n 1 || true)"
+    [ -n "$WID" ]
+}
+
+wait_window() {
+    wait_until 30 "the window titled Brakmoor" find_window
+    # Without a window manager the keyboard follows the pointer.
+    xdotool mousemove --window "$WID" 200 200
+}
+
+window_size() { xdotool getwindowgeometry --shell "$WID" | sed -n 's/^\(WIDTH\|HEIGHT\)=//p' | paste -sd' '; }
+
+screenshot() { import -window "$WID" "$WORK/shot.png" 2>/dev/null; }
+
+# pixel X Y: "R G B" of the window's pixel, from a fresh screenshot.
+pixel() {
+    screenshot || return 1
+    convert "$WORK/shot.png" -format \
+        "%[fx:int(255*p{$1,$2}.r+0.5)] %[fx:int(255*p{$1,$2}.g+0.5)] %[fx:int(255*p{$1,$2}.b+0.5)]" info:
+}
+
+# pixel_is X Y R G B [TOLERANCE]
+pixel_is() {
+    local rgb
+    rgb=($(pixel "$1" "$2")) || return 1
+    local tolerance="${6:-3}"
+    [ ${#rgb[@]} -eq 3 ] || return 1
+    [ $((rgb[0] - $3)) -le "$tolerance" ] && [ $(($3 - rgb[0])) -le "$tolerance" ] &&
+        [ $((rgb[1] - $4)) -le "$tolerance" ] && [ $(($4 - rgb[1])) -le "$tolerance" ] &&
+        [ $((rgb[2] - $5)) -le "$tolerance" ] && [ $(($5 - rgb[2])) -le "$tolerance" ]
+}
+
+key() { xdotool key --delay 60 "$@"; }
+
+game_running() { kill -0 "$GAME_PID" 2>/dev/null; }
+
+# Waits for the game to end and checks its exit status.
+expect_exit() {
+    local expected="$1"
+    wait_until 20 "the game to exit" bash -c "! kill -0 $GAME_PID 2>/dev/null"
+    local status=0
+    wait "$GAME_PID" || status=$?
+    GAME_PID=""
+    [ "$status" -eq "$expected" ] || fail "exit status $status, expected $expected"
+}
+
+trace_lines() { grep -c '^createWindow();$' "$WORK/stdout.log" || true; }
+
+# The title has finished fading in when its dark cover has gone from the top
+# left corner (the loading screen and the cover are both dark there).
+title_revealed() {
+    local rgb
+    rgb=($(pixel 4 4)) || return 1
+    [ "${rgb[0]}" -gt 80 ]
+}
+
+# The main menu's panel covers the bottom middle of the window.
+menu_shown() {
+    local size
+    size=($(window_size))
+    pixel_is $((size[0] / 2)) $((size[1] - 30)) 30 30 30 2
+}
+
+boot_to_main_menu() {
+    wait_window
+    wait_until 40 "the title screen" title_revealed
+    key space
+    wait_until 20 "the main menu" menu_shown
+}

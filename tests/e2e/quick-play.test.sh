@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Main menu → Quick Play → two players join → the round starts → Escape
+# returns to the main menu → Escape quits.
+source "$(dirname "$0")/lib.sh"
+
+use_shipped_res
+write_config 001
+start_game
+boot_to_main_menu
+key Return
+sleep 1.5
+key space
+xte 'key Control_R'
+
+# The board's light grey fills much of the middle of the window.
+board_shown() {
+    screenshot || return 1
+    local grey
+    grey=$(convert "$WORK/shot.png" -crop 400x400+440+160 +repage -fuzz 6% -fill white \
+        -opaque 'rgb(229,229,229)' -fill black +opaque white -format '%[fx:mean]' info:)
+    awk "BEGIN { exit !($grey > 0.3) }"
+}
+wait_until 30 "the round to start" board_shown
+import -window "$WID" "$ARTIFACTS/$TEST_NAME-round.png" 2>/dev/null || true
+key Escape
+wait_until 20 "the main menu" menu_shown
+key Escape
+expect_exit 0
+log "passed"
