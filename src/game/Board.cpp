@@ -1,0 +1,106 @@
+#include "game/Board.h"
+
+#include <algorithm>
+#include <cmath>
+
+using tuning::boardCells;
+using tuning::cellSize;
+
+namespace {
+
+// Walls start this far past the cell's corner.
+constexpr float wallOffset = 58.0f;
+
+bool inRange(int value, int low, int high) {
+    return value >= low && value <= high;
+}
+
+} // namespace
+
+sf::Vector2i cellOf(double px, double py) {
+    return {static_cast<int>(px / cellSize), static_cast<int>(py / cellSize)};
+}
+
+sf::Vector2f cellCentre(int cx, int cy) {
+    return {static_cast<float>(cellSize * cx + cellSize / 2),
+            static_cast<float>(cellSize * cy + cellSize / 2)};
+}
+
+double toRadians(double degrees) {
+    return degrees / 360.0 * (2.0 * M_PI);
+}
+
+bool boxesOverlap(const sf::FloatRect& a, const sf::FloatRect& b) {
+    const float aLeft = std::min(a.left, a.left + a.width);
+    const float aRight = std::max(a.left, a.left + a.width);
+    const float aTop = std::min(a.top, a.top + a.height);
+    const float aBottom = std::max(a.top, a.top + a.height);
+    const float bLeft = std::min(b.left, b.left + b.width);
+    const float bRight = std::max(b.left, b.left + b.width);
+    const float bTop = std::min(b.top, b.top + b.height);
+    const float bBottom = std::max(b.top, b.top + b.height);
+    return std::max(aLeft, bLeft) < std::min(aRight, bRight) &&
+           std::max(aTop, bTop) < std::min(aBottom, bBottom);
+}
+
+sf::FloatRect bottomWallRect(int cx, int cy, float thickness) {
+    return {static_cast<float>(cellSize * cx), static_cast<float>(cellSize * cy) + wallOffset,
+            static_cast<float>(cellSize), thickness};
+}
+
+sf::FloatRect rightWallRect(int cx, int cy, float thickness) {
+    return {static_cast<float>(cellSize * cx) + wallOffset, static_cast<float>(cellSize * cy),
+            thickness, static_cast<float>(cellSize)};
+}
+
+WallHit probeCell(const sf::FloatRect& box, const WallGrid& walls, int cx, int cy,
+                  float thickness) {
+    const int last = boardCells - 1;
+    if (inRange(cx, 0, last) && inRange(cy, 0, last - 1) && walls.at(cx, cy).bottomWall &&
+        boxesOverlap(box, bottomWallRect(cx, cy, thickness))) {
+        return WallHit::Horizontal;
+    }
+    if (inRange(cx, 0, last) && inRange(cy, 1, last) && walls.at(cx, cy - 1).bottomWall &&
+        boxesOverlap(box, bottomWallRect(cx, cy - 1, thickness))) {
+        return WallHit::Horizontal;
+    }
+    if (inRange(cx, 1, last) && inRange(cy, 0, last) && walls.at(cx - 1, cy).rightWall &&
+        boxesOverlap(box, rightWallRect(cx - 1, cy, thickness))) {
+        return WallHit::Vertical;
+    }
+    if (inRange(cx, 0, last - 1) && inRange(cy, 0, last) && walls.at(cx, cy).rightWall &&
+        boxesOverlap(box, rightWallRect(cx, cy, thickness))) {
+        return WallHit::Vertical;
+    }
+    return WallHit::None;
+}
+
+WallHit probeNeighbourhood(const sf::FloatRect& box, const WallGrid& walls, float thickness) {
+    const sf::Vector2i centre = cellOf(static_cast<double>(box.left) + box.width / 2.0,
+                                       static_cast<double>(box.top) + box.height / 2.0);
+    const sf::Vector2i order[] = {{0, 0}, {0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+    for (const sf::Vector2i& step : order) {
+        const WallHit hit = probeCell(box, walls, centre.x + step.x, centre.y + step.y, thickness);
+        if (hit != WallHit::None) {
+            return hit;
+        }
+    }
+    return WallHit::None;
+}
+
+bool tankBlocked(sf::FloatRect& tankBounds, const WallGrid& walls, double x, double y) {
+    const double low = tuning::tankMargin;
+    const double high = tuning::boardSize - tuning::tankMargin;
+    if (x <= low || x >= high || y <= low || y >= high) {
+        return true;
+    }
+    tankBounds.left = static_cast<float>(x - tuning::tankMargin);
+    tankBounds.top = static_cast<float>(y - tuning::tankMargin);
+    return probeNeighbourhood(tankBounds, walls, tuning::tankWallThickness) != WallHit::None;
+}
+
+WallHit bulletWallHit(sf::FloatRect& bulletBounds, const WallGrid& walls, double x, double y) {
+    bulletBounds.left = static_cast<float>(x - bulletBounds.width / 2.0);
+    bulletBounds.top = static_cast<float>(y - bulletBounds.height / 2.0);
+    return probeNeighbourhood(bulletBounds, walls, tuning::bulletWallThickness);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Window/Keyboard.hpp>
+#include <memory>
+
+class GameScene;
+
+// Type codes used by findColliding (code 3 is not used).
+enum class ObjectKind { Player = 0, Bullet = 1, Light = 2, PowerupEntity = 4 };
+
+// Anything that moves, shines or can be picked up during a round. Listed
+// objects are owned by their scene, which updates them every tick in list
+// order and removes them at the first visit after they were marked dead.
+class GameObject {
+public:
+    explicit GameObject(ObjectKind kind) : kind(kind) {}
+    virtual ~GameObject() = default;
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    virtual void update() = 0;
+    virtual void draw(sf::RenderTarget& target) = 0;
+    virtual void keyPressed(sf::Keyboard::Key) {}
+    virtual void keyReleased(sf::Keyboard::Key) {}
+
+    // Hands `object` to this object's scene, in front of everything listed:
+    // it is drawn underneath the rest and first updated next tick.
+    void addObject(std::unique_ptr<GameObject> object);
+    // Flags this object for removal if it is listed.
+    void markDead();
+    // Flags `other` for removal if it is listed.
+    void removeObject(GameObject* other);
+    // The listed object nearest the front whose kind is `wanted` and whose
+    // bounds overlap ours; objects already marked dead count too.
+    GameObject* findColliding(ObjectKind wanted) const;
+
+    sf::FloatRect bounds;
+    GameScene* scene = nullptr;
+    bool dead = false;
+    const ObjectKind kind;
+};

@@ -1,0 +1,269 @@
+#include "game/Player.h"
+
+#include "app/AppState.h"
+#include "app/Colours.h"
+#include "assets/Resources.h"
+#include "assets/Sound.h"
+#include "game/Board.h"
+#include "game/Bullet.h"
+#include "game/PowerupEntity.h"
+#include "scenes/GameScene.h"
+
+#include <SFML/Graphics/Sprite.hpp>
+#include <cmath>
+#include <cstdlib>
+
+const std::array<KeyLayout, 5> keyLayouts = {{
+    {sf::Keyboard::Unknown, sf::Keyboard::Unknown, sf::Keyboard::Unknown, sf::Keyboard::Unknown,
+     sf::Keyboard::Unknown},
+    {sf::Keyboard::A, sf::Keyboard::D, sf::Keyboard::W, sf::Keyboard::S, sf::Keyboard::Space},
+    {sf::Keyboard::Left, sf::Keyboard::Right, sf::Keyboard::Up, sf::Keyboard::Down,
+     sf::Keyboard::RControl},
+    {sf::Keyboard::J, sf::Keyboard::L, sf::Keyboard::I, sf::Keyboard::K, sf::Keyboard::H},
+    {sf::Keyboard::Numpad4, sf::Keyboard::Numpad6, sf::Keyboard::Numpad8, sf::Keyboard::Numpad5,
+     sf::Keyboard::Numpad0},
+}};
+
+const std::array<const char*, 5> playerColourNames = {"", "Red", "Green", "Blue", "Purple"};
+
+namespace {
+
+double sign(double value) {
+    return value > 0 ? 1.0 : value < 0 ? -1.0 : 0.0;
+}
+
+} // namespace
+
+Player::Player(sf::Vector2i cell, int number)
+    : GameObject(ObjectKind::Player), colour(playerColours[number]), keys(keyLayouts[number]),
+      number(number), x(tuning::cellSize * cell.x + tuning::cellSize / 2),
+      y(tuning::cellSize * cell.y + tuning::cellSize / 2), angle(std::rand() % 360) {
+    bounds = {0.0f, 0.0f, tuning::tankBoxSize, tuning::tankBoxSize};
+}
+
+Player::Player()
+    : GameObject(ObjectKind::Player), colour(sf::Color::Black), keys(keyLayouts[0]), number(0),
+      x(tuning::cellSize / 2), y(tuning::cellSize / 2), angle(90) {
+    bounds = {0.0f, 0.0f, tuning::tankBoxSize, tuning::tankBoxSize};
+}
+
+Player::~Player() = default;
+
+bool* Player::heldFlag(sf::Keyboard::Key key) {
+    if (key == keys.forward) {
+        return &forwardHeld;
+    }
+    if (key == keys.back) {
+        return &backHeld;
+    }
+    if (key == keys.left) {
+        return &leftHeld;
+    }
+    if (key == keys.right) {
+        return &rightHeld;
+    }
+    if (key == keys.fire) {
+        return &fireHeld;
+    }
+    return nullptr;
+}
+
+void Player::keyPressed(sf::Keyboard::Key key) {
+    if (bool* held = heldFlag(key)) {
+        *held = true;
+    }
+}
+
+void Player::keyReleased(sf::Keyboard::Key key) {
+    if (bool* held = heldFlag(key)) {
+        *held = false;
+    }
+}
+
+void Player::equipPowerup(std::unique_ptr<Powerup> newPowerup) {
+    newPowerup->player = this;
+    newPowerup->apply();
+    powerup = std::move(newPowerup);
+}
+
+void Player::update() {
+    // Flashes and the tank's light use the cell the tank started the tick in.
+    const sf::Vector2i cell = cellOf(x, y);
+
+    angle = std::fmod(angle, 360.0) + 360.0;
+    if (leftHeld) {
+        angle -= turnSpeed;
+    }
+    if (rightHeld) {
+        angle += turnSpeed;
+    }
+    drive();
+
+    if (cooldown > 0) {
+        --cooldown;
+    }
+    if (powerup) {
+        powerup->tick();
+    }
+    if (fireHeld && cooldown == 0) {
+        fire(cell);
+    }
+    if (powerup && !powerup->active) {
+        powerup->remove();
+        powerup.reset();
+    }
+    recoil *= tuning::recoilDecay;
+
+    // Hit and pick-up tests use a smaller box than movement.
+    bounds = {static_cast<float>(x - tuning::tankMargin + tuning::tankHitBoxInset),
+              static_cast<float>(y - tuning::tankMargin + tuning::tankHitBoxInset),
+              tuning::tankHitBoxSize, tuning::tankHitBoxSize};
+    if (hitByBullet(cell)) {
+        return;
+    }
+    pickUpPowerup();
+    if (!light) {
+        light = std::make_unique<Light>(tuning::tankLightColour, cell.x, cell.y,
+                                        tuning::tankLightFalloff);
+        light->scene = scene;
+    }
+    light->cellX = cell.x;
+    light->cellY = cell.y;
+    bounds.width = tuning::tankBoxSize;
+    bounds.height = tuning::tankBoxSize;
+}
+
+void Player::drive() {
+    double dx = 0.0;
+    double dy = 0.0;
+    const double heading = toRadians(angle);
+    if (forwardHeld) {
+        dx = std::cos(heading) * speed;
+        dy = std::sin(heading) * speed;
+    }
+    if (backHeld) {
+        dx -= std::cos(heading) * speed;
+        dy -= std::sin(heading) * speed;
+    }
+    // Cut back whichever component is blocked, x first, so that a tank
+    // pressed against a wall at an angle slides along it.
+    const WallGrid& walls = scene->walls;
+    while (tankBlocked(bounds, walls, x + dx, y)) {
+        dx -= sign(dx) * tuning::slideStep;
+    }
+    while (tankBlocked(bounds, walls, x + dx, y + dy)) {
+        dy -= sign(dy) * tuning::slideStep;
+    }
+    x += dx;
+    y += dy;
+}
+
+void Player::fire(sf::Vector2i cell) {
+    // Without rapid fire the key has to be pressed again for the next shot.
+    fireHeld = autoFire;
+    recoil = tuning::fireRecoil;
+    addObject(std::make_unique<Light>(tuning::muzzleFlashColour, cell.x, cell.y,
+                                      tuning::muzzleFlashFalloff));
+    if (largeShots) {
+        const double muzzle = toRadians(angle - tuning::largeMuzzleAngleOffset);
+        addObject(std::make_unique<LargeBullet>(x + tuning::muzzleDistance * std::cos(muzzle),
+                                                y + tuning::muzzleDistance * std::sin(muzzle),
+                                                angle,
+                                                bulletSpeed / tuning::largeBulletSpeedDivisor));
+    } else {
+        const double muzzle = toRadians(angle);
+        addObject(std::make_unique<Bullet>(x + tuning::muzzleDistance * std::cos(muzzle),
+                                           y + tuning::muzzleDistance * std::sin(muzzle) -
+                                               tuning::basicMuzzleRaise,
+                                           angle, bulletSpeed));
+    }
+    startShake(tuning::fireShakeMagnitude, tuning::fireShakeFrames);
+    playSound("tank/bullet");
+    cooldown = tuning::fireCooldown;
+}
+
+bool Player::hitByBullet(sf::Vector2i cell) {
+    // Only the first bullet in list order counts, armed or not.
+    auto* bullet = static_cast<Bullet*>(findColliding(ObjectKind::Bullet));
+    if (bullet == nullptr || bullet->armTime > 0) {
+        return false;
+    }
+    if (auto* large = dynamic_cast<LargeBullet*>(bullet)) {
+        large->fuse = 1;
+    } else {
+        removeObject(bullet);
+    }
+    markDead();
+    startShake(tuning::deathShakeMagnitude, tuning::deathShakeFrames);
+    sf::Color flash = colour;
+    flash.a = 255;
+    addObject(std::make_unique<Light>(flash, cell.x, cell.y, tuning::deathFlashFalloff));
+    playSound("tank/dead");
+    return true;
+}
+
+void Player::pickUpPowerup() {
+    auto* found = static_cast<PowerupEntity*>(findColliding(ObjectKind::PowerupEntity));
+    if (found == nullptr || powerup) {
+        return;
+    }
+    lastPowerupType = found->type;
+    equipPowerup(makePowerup(found->type));
+    removeObject(found);
+    playSound("tank/powerup");
+}
+
+void Player::draw(sf::RenderTarget& target) {
+    if (light) {
+        light->draw(target);
+    }
+    const float px = static_cast<float>(x);
+    const float py = static_cast<float>(y);
+    const auto prepare = [this](sf::Sprite& sprite) {
+        const sf::FloatRect local = sprite.getLocalBounds();
+        sprite.setOrigin(tuning::tankPivotFactor * local.width / 2.0f, local.height / 2.0f);
+        sprite.setScale(tuning::tankSpriteScale, tuning::tankSpriteScale);
+        sprite.setRotation(static_cast<float>(angle));
+    };
+
+    if (powerup) {
+        sf::Sprite glow(Resources::getTexture("tank0/powered"));
+        prepare(glow);
+        glow.setColor(powerupColour(lastPowerupType));
+        for (double lift : {-2.0, 0.0, 2.0, 4.0}) {
+            glow.setPosition(px, static_cast<float>(y - lift));
+            target.draw(glow);
+        }
+    }
+
+    // Layers stacked a pixel apart give the tank its height. Later layers keep
+    // the first layer's texture rectangle.
+    sf::Sprite body(Resources::getTexture("tank0/layer0"));
+    prepare(body);
+    body.setColor(colour);
+    body.setPosition(px, py);
+    target.draw(body);
+    body.setPosition(px, static_cast<float>(y - 1.0));
+    target.draw(body);
+    for (int layer = 1; layer <= 3; ++layer) {
+        body.setTexture(Resources::getTexture("tank0/layer" + std::to_string(layer)));
+        body.setPosition(px, static_cast<float>(y - 1.0 - layer));
+        target.draw(body);
+    }
+
+    const double heading = toRadians(angle);
+    const double turretX = x - recoil * std::cos(heading);
+    const double turretY = y - recoil * std::sin(heading) - 4.0;
+    sf::Sprite turret(Resources::getTexture("tank0/layer4"));
+    prepare(turret);
+    turret.setColor(colour);
+    for (int layer = 4; layer <= 6; ++layer) {
+        turret.setTexture(Resources::getTexture("tank0/layer" + std::to_string(layer)));
+        turret.setPosition(static_cast<float>(turretX), static_cast<float>(turretY - (layer - 4)));
+        target.draw(turret);
+    }
+
+    if (powerup) {
+        powerup->draw(target);
+    }
+}

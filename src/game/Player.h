@@ -1,0 +1,77 @@
+#pragma once
+
+#include "game/GameObject.h"
+#include "game/Light.h"
+#include "game/Powerup.h"
+
+#include <SFML/Graphics/Color.hpp>
+#include <SFML/System/Vector2.hpp>
+#include <array>
+#include <memory>
+
+// The five keys of one player.
+struct KeyLayout {
+    sf::Keyboard::Key left;  // turn anticlockwise on screen
+    sf::Keyboard::Key right; // turn clockwise
+    sf::Keyboard::Key forward;
+    sf::Keyboard::Key back;
+    sf::Keyboard::Key fire;
+};
+
+// Key layouts by player number 1..4; entry 0 (a preview tank) has no keys.
+extern const std::array<KeyLayout, 5> keyLayouts;
+// Colour names by player number 1..4, as the result banner shows them.
+extern const std::array<const char*, 5> playerColourNames;
+
+// One tank, steered by its player's keys.
+class Player : public GameObject {
+public:
+    // A tank for player `number` (1..4) at the centre of `cell` with a random
+    // heading (one rand() draw). The caller sets `scene`.
+    Player(sf::Vector2i cell, int number);
+    // A preview tank: black, at (30, 30), heading 90, number 0, no keys. It is
+    // only drawn; whoever shows it sets its number, colour, position and heading.
+    Player();
+    ~Player() override;
+
+    void update() override;
+    void draw(sf::RenderTarget& target) override;
+    void keyPressed(sf::Keyboard::Key key) override;
+    void keyReleased(sf::Keyboard::Key key) override;
+
+    // Gives this tank `newPowerup` and applies it. A previous effect is
+    // dropped without being removed.
+    void equipPowerup(std::unique_ptr<Powerup> newPowerup);
+
+    float speed = tuning::tankSpeed;
+    float turnSpeed = tuning::tankTurnSpeed;
+    float bulletSpeed = tuning::tankBulletSpeed;
+    // How far the turret is pushed back by the last shot.
+    float recoil = 0.0f;
+    sf::Color colour;
+    KeyLayout keys;
+    bool forwardHeld = false;
+    bool backHeld = false;
+    bool leftHeld = false;
+    bool rightHeld = false;
+    bool fireHeld = false;
+    int number;
+    int lastPowerupType = 0;
+    double x;
+    double y;
+    double angle;
+    std::unique_ptr<Powerup> powerup;
+    int cooldown = tuning::startCooldown;
+    bool autoFire = false;
+    bool largeShots = false;
+    // The tank's own light: created on its first update, never listed.
+    std::unique_ptr<Light> light;
+
+private:
+    void drive();
+    void fire(sf::Vector2i cell);
+    // True when an armed bullet destroyed the tank this tick.
+    bool hitByBullet(sf::Vector2i cell);
+    void pickUpPowerup();
+    bool* heldFlag(sf::Keyboard::Key key);
+};

@@ -1,0 +1,324 @@
+#include "scenes/GameScene.h"
+
+#include "app/AppState.h"
+#include "app/Colours.h"
+#include "assets/Resources.h"
+#include "assets/Sound.h"
+#include "game/Maze.h"
+#include "game/Player.h"
+#include "game/PowerupEntity.h"
+#include "menu/Menu.h"
+#include "scenes/Transition.h"
+
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/Text.hpp>
+#include <cstdlib>
+
+using tuning::boardCells;
+using tuning::cellSize;
+
+namespace {
+
+constexpr float boardCentre = tuning::boardSize / 2.0f;
+const sf::Color boardColour(229, 229, 229, 255);
+constexpr float boardOutline = 4.0f;
+constexpr float wallTopOutline = 2.0f;
+const sf::Color wallSidesTint(255, 255, 255, 120);
+const sf::Color bannerOverlay(30, 30, 30);
+
+} // namespace
+
+GameScene::GameScene(bool joined1, bool joined2, bool joined3, bool joined4,
+                     std::string matchEndAction)
+    : GameScene(WallGrid()) {
+    // The constructor delegated to has drawn the powerup timer; the maze,
+    // the spawn cells and the tanks' headings follow in this order.
+    joined = {joined1, joined2, joined3, joined4};
+    this->matchEndAction = std::move(matchEndAction);
+    walls = generateMaze();
+    chooseSpawnCells();
+    for (int number = 1; number <= 4; ++number) {
+        if (joined[number - 1]) {
+            auto tank = std::make_unique<Player>(spawnCells[number - 1], number);
+            tank->scene = this;
+            objects.push_back(std::move(tank));
+        }
+    }
+}
+
+GameScene::GameScene(const WallGrid& walls)
+    : endCountdown(tuning::graceTicks),
+      powerupTimer(std::rand() % tuning::firstDropRange + tuning::firstDropBase),
+      curtainGapFast(tuning::curtainGapFastStart), curtainGapSlow(tuning::curtainGapSlowStart),
+      cameraZoom(tuning::cameraZoomStart), bannerOffset(tuning::bannerOffsetStart), walls(walls) {
+    escapeAction = "menu";
+}
+
+GameScene::~GameScene() = default;
+
+void GameScene::chooseSpawnCells() {
+    for (int i = 0; i < 4; ++i) {
+        while (true) {
+            const int x = std::rand() % boardCells;
+            const int y = std::rand() % boardCells;
+            bool farEnough = true;
+            for (int j = 0; j < i; ++j) {
+                const int dx = x - spawnCells[j].x;
+                const int dy = y - spawnCells[j].y;
+                if (dx * dx + dy * dy < tuning::spawnMinDistanceSquared) {
+                    farEnough = false;
+                }
+            }
+            if (farEnough) {
+                spawnCells[i] = {x, y};
+                break;
+            }
+        }
+    }
+}
+
+void GameScene::update() {
+    if (roundState == RoundState::RoundOver) {
+        updateRoundOver();
+        return;
+    }
+    if (--powerupTimer <= 0) {
+        powerupTimer = std::rand() % tuning::laterDropRange + tuning::laterDropBase;
+        dropPowerup();
+    }
+    decideRound(updateObjects());
+}
+
+void GameScene::dropPowerup() {
+    const int type = std::rand() % tuning::powerupTypes;
+    const int cellY = std::rand() % boardCells;
+    const int cellX = std::rand() % boardCells;
+    auto powerup = std::make_unique<PowerupEntity>(type, cellX, cellY);
+    powerup->scene = this;
+    objects.push_back(std::move(powerup));
+    playSound("powerup-land!");
+}
+
+int GameScene::updateObjects() {
+    int alive = 0;
+    // Objects only ever enter at the front during the pass, so stepping past
+    // whatever an update added in front keeps the walk on the listed objects.
+    std::size_t index = 0;
+    for (std::size_t left = objects.size(); left > 0; --left) {
+        GameObject* object = objects[index].get();
+        if (object->dead) {
+            objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(index));
+            continue;
+        }
+        const std::size_t before = objects.size();
+        object->update();
+        index += objects.size() - before + 1;
+        if (object->kind == ObjectKind::Player) {
+            ++alive;
+            winner = static_cast<Player*>(object)->number;
+        }
+    }
+    return alive;
+}
+
+void GameScene::decideRound(int alive) {
+    if (alive >= 2) {
+        return;
+    }
+    if (alive == 1) {
+        if (--endCountdown > 0) {
+            return;
+        }
+        playSound("round-end");
+    } else {
+        winner = -1;
+        playSound("round-end-d");
+    }
+    roundState = RoundState::RoundOver;
+    endCountdown = tuning::bannerHoldTicks;
+}
+
+void GameScene::updateRoundOver() {
+    curtainGapFast = static_cast<int>(curtainGapFast * tuning::curtainGapFastFactor);
+    cameraZoom *= tuning::cameraZoomFactor;
+    bannerOffset *= tuning::bannerOffsetFactor;
+    if (endCountdown > 0) {
+        --endCountdown;
+    } else {
+        curtainGapSlow = static_cast<int>(curtainGapSlow * tuning::curtainGapSlowFactor);
+    }
+    if (curtainGapSlow <= tuning::handOverGap) {
+        handOver();
+    }
+}
+
+void GameScene::handOver() {
+    // Repeated every tick until this scene is replaced; each request
+    // supersedes (and so destroys) the previous one.
+    if (matchEndAction.empty()) {
+        changeScene(new Transition(
+            new GameScene(joined[0], joined[1], joined[2], joined[3], matchEndAction)));
+    } else {
+        runAction(matchEndAction, nullptr);
+    }
+}
+
+void GameScene::keyPressed(sf::Keyboard::Key key) {
+    for (auto& object : objects) {
+        object->keyPressed(key);
+    }
+}
+
+void GameScene::keyReleased(sf::Keyboard::Key key) {
+    for (auto& object : objects) {
+        object->keyReleased(key);
+    }
+}
+
+void GameScene::applyBoardView(sf::RenderTarget& target) {
+    const sf::Vector2u size = target.getSize();
+    sf::View view = target.getView();
+    view.move(boardCentre - size.x / 2.0f, boardCentre - size.y / 2.0f);
+
+    const Player* followed = nullptr;
+    for (const auto& object : objects) {
+        if (object->kind == ObjectKind::Player) {
+            followed = static_cast<const Player*>(object.get());
+        }
+    }
+    double divisor;
+    if (followed != nullptr) {
+        // Glides toward the last tank as the camera zooms in.
+        float t = static_cast<float>(cameraZoom * 0.5);
+        t *= t;
+        const int px = static_cast<int>(followed->x);
+        const int py = static_cast<int>(followed->y);
+        view.move((px - boardCentre) * (1 - t), (py - boardCentre) * (1 - t));
+        divisor = 3 - cameraZoom;
+    } else {
+        divisor = (4 - cameraZoom) * 0.5;
+    }
+    view.zoom(static_cast<float>(1 / divisor));
+    target.setView(view);
+}
+
+void GameScene::renderWallLayers() {
+    wallSides.create(tuning::boardSize, tuning::boardSize);
+    wallTops.create(tuning::boardSize, tuning::boardSize);
+    wallSides.clear(sf::Color::Transparent);
+    wallTops.clear(sf::Color::Transparent);
+
+    sf::RectangleShape bar;
+    bar.setFillColor(sf::Color::Transparent);
+    bar.setOutlineColor(sf::Color::Black);
+    bar.setOutlineThickness(wallTopOutline);
+    sf::RectangleShape corner({4.0f, 4.0f});
+    corner.setFillColor(sf::Color::Black);
+    sf::Sprite sideH(Resources::getTexture("wall/side-h"));
+    sf::Sprite sideV(Resources::getTexture("wall/side-v"));
+
+    for (int k = 0; k < boardCells; ++k) {
+        for (int j = 0; j < boardCells; ++j) {
+            const float left = static_cast<float>(cellSize * k);
+            const float top = static_cast<float>(cellSize * j);
+            if (j < boardCells - 1 && walls.at(k, j).bottomWall) {
+                // A zero-height bar: its outline alone is the 4 px wall top.
+                bar.setSize({static_cast<float>(cellSize), 0.0f});
+                bar.setPosition(left, top + cellSize);
+                wallTops.draw(bar);
+                sideH.setPosition(left - 2, top + cellSize + 2);
+                wallSides.draw(sideH);
+            }
+            if (k < boardCells - 1 && walls.at(k, j).rightWall) {
+                bar.setSize({0.0f, static_cast<float>(cellSize + 2)});
+                bar.setPosition(left + cellSize, top);
+                wallTops.draw(bar);
+                sideV.setPosition(left + cellSize - 2, top + cellSize + 2);
+                wallSides.draw(sideV);
+            }
+            if (k >= 1 && j >= 1 &&
+                (walls.at(k - 1, j).rightWall || walls.at(k, j - 1).bottomWall ||
+                 walls.at(k - 1, j - 1).bottomWall)) {
+                corner.setPosition(left - 2, top - 2);
+                wallTops.draw(corner);
+            }
+        }
+    }
+    wallSides.display();
+    wallTops.display();
+    wallLayersReady = true;
+}
+
+void GameScene::draw(sf::RenderTarget& target) {
+    applyBoardView(target);
+    if (!wallLayersReady) {
+        renderWallLayers();
+    }
+
+    sf::Sprite shadow(Resources::getTexture("board/shadow"));
+    shadow.setPosition(-50.0f, -50.0f);
+    target.draw(shadow);
+
+    sf::RectangleShape board(
+        {static_cast<float>(tuning::boardSize), static_cast<float>(tuning::boardSize)});
+    board.setFillColor(boardColour);
+    board.setOutlineColor(sf::Color::Black);
+    board.setOutlineThickness(boardOutline);
+    target.draw(board);
+
+    sf::Sprite sides(wallSides.getTexture());
+    sides.setColor(wallSidesTint);
+    target.draw(sides);
+
+    for (auto& object : objects) {
+        object->draw(target);
+    }
+
+    // Wall tops cover whatever passes under their edges.
+    target.draw(sf::Sprite(wallTops.getTexture()));
+
+    if (roundState == RoundState::RoundOver) {
+        drawBanner(target);
+    }
+}
+
+void GameScene::drawBanner(sf::RenderTarget& target) {
+    target.setView(target.getDefaultView());
+    const sf::Vector2u size = target.getSize();
+    const float width = static_cast<float>(size.x);
+    const float height = static_cast<float>(size.y);
+    const float band = (tuning::bannerBandSpan - curtainGapSlow - curtainGapFast) * app.uiScale;
+
+    sf::RectangleShape bands({width, band});
+    bands.setFillColor(sf::Color::Black);
+    bands.setPosition(0.0f, 0.0f);
+    target.draw(bands);
+    bands.setPosition(0.0f, height - band);
+    target.draw(bands);
+
+    sf::Text text;
+    text.setFont(Resources::getFont("clean"));
+    text.setCharacterSize(tuning::bannerTextSize);
+    if (winner < 1) {
+        text.setString("It's a Draw!");
+        text.setFillColor(sf::Color::White);
+    } else {
+        text.setString(std::string(playerColourNames[winner]) + " Wins!");
+        text.setFillColor(playerColours[winner]);
+    }
+    const sf::FloatRect local = text.getLocalBounds();
+    text.setOrigin(local.width * 0.5f, local.height);
+    text.setPosition(static_cast<float>(size.x / 2 - bannerOffset), band * 0.5f);
+    target.draw(text);
+
+    // Darkens gradually as the slow gap closes.
+    sf::Color overlay = bannerOverlay;
+    overlay.a = static_cast<sf::Uint8>(
+        255 - curtainGapSlow / static_cast<double>(tuning::curtainGapSlowStart) * 255);
+    bands.setFillColor(overlay);
+    bands.setPosition(0.0f, 0.0f);
+    target.draw(bands);
+    bands.setPosition(0.0f, height - band);
+    target.draw(bands);
+}
