@@ -203,6 +203,28 @@ TEST_F(MenuSceneTest, TogglesFlipSaveAndSound) {
     }
 }
 
+TEST_F(MenuSceneTest, FullscreenToggleRecreatesTheWindowAndShowsTheNewState) {
+    app.fullscreen = true;
+    MenuScene menu;
+    runAction("sub:options", &menu);
+    menu.keyPressed(Key::Down); // "Fullscreen"
+    tick(menu, 1);
+
+    menu.keyPressed(Key::Space);
+    EXPECT_FALSE(getSetting("fullscreen"));
+    ASSERT_TRUE(app.window.isOpen());
+    EXPECT_EQ(app.window.getSize(), sf::Vector2u(1280, 720));
+    EXPECT_EQ(testing_support::readFile("config"), "001");
+    EXPECT_EQ(voicesOf("menu/deactivate"), 1);
+
+    menu.keyPressed(Key::Space);
+    EXPECT_TRUE(getSetting("fullscreen"));
+    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+    EXPECT_EQ(app.window.getSize(), sf::Vector2u(desktop.width, desktop.height));
+    EXPECT_EQ(testing_support::readFile("config"), "101");
+    EXPECT_EQ(voicesOf("menu/activate"), 1);
+}
+
 TEST_F(MenuSceneTest, EscapeClosesTheSubmenuAndTheLoopRunsNothing) {
     app.window.create(sf::VideoMode(320, 240), "menu");
     MenuScene* menu = new MenuScene();

@@ -12,6 +12,7 @@
 #include <SFML/Graphics/Text.hpp>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
