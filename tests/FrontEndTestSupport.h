@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestSupport.h"
 #include "app/Scene.h"
 
 #include <SFML/Graphics/Color.hpp>
@@ -26,32 +27,7 @@ extern const sf::Color testTankColour;
 // Destroys the loop's current and pending scene, the current one first.
 void clearInstalledScenes();
 
-// A scene that records what it is asked to do, and its own destruction.
-class ProbeScene : public Scene {
-public:
-    explicit ProbeScene(int* destroyed = nullptr) : destroyed_(destroyed) {}
-    ~ProbeScene() override {
-        if (destroyed_) {
-            ++*destroyed_;
-        }
-    }
-    void draw(sf::RenderTarget&) override { ++draws; }
-    void update() override { ++updates; }
-    void keyPressed(sf::Keyboard::Key key) override {
-        ++keysPressed;
-        lastKey = key;
-    }
-    void keyReleased(sf::Keyboard::Key) override { ++keysReleased; }
-
-    int draws = 0;
-    int updates = 0;
-    int keysPressed = 0;
-    int keysReleased = 0;
-    sf::Keyboard::Key lastKey = sf::Keyboard::Unknown;
-
-private:
-    int* destroyed_;
-};
+using testing_support::ProbeScene;
 
 // The menus and actions, built as the loader builds them.
 void buildMenus();

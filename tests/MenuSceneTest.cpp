@@ -278,8 +278,8 @@ TEST_F(MenuSceneTest, ClosingMenuHandsItsPendingSceneOverOnThe44thTick) {
         menu->keyPressed(key);
         menu->keyReleased(key);
     }
-    EXPECT_EQ(probe->keysPressed, 5);
-    EXPECT_EQ(probe->keysReleased, 5);
+    EXPECT_EQ(probe->keys.size(), 5u);
+    EXPECT_EQ(probe->released.size(), 5u);
     EXPECT_EQ(menu->selected, 0);
 
     tick(*menu, 1);
