@@ -4,6 +4,7 @@
 #include "app/Colours.h"
 #include "assets/Resources.h"
 #include "assets/Sound.h"
+#include "game/DrawMode.h"
 #include "game/Maze.h"
 #include "game/Player.h"
 #include "game/PowerupEntity.h"
@@ -204,8 +205,11 @@ void GameScene::applyBoardView(sf::RenderTarget& target) {
 }
 
 void GameScene::renderWallLayers() {
-    wallSides.create(tuning::boardSize, tuning::boardSize);
-    wallTops.create(tuning::boardSize, tuning::boardSize);
+    if (!wallLayersCreated) {
+        wallSides.create(tuning::boardSize, tuning::boardSize);
+        wallTops.create(tuning::boardSize, tuning::boardSize);
+        wallLayersCreated = true;
+    }
     wallSides.clear(sf::Color::Transparent);
     wallTops.clear(sf::Color::Transparent);
 
@@ -248,11 +252,12 @@ void GameScene::renderWallLayers() {
     wallSides.display();
     wallTops.display();
     wallLayersReady = true;
+    wallLayersMaze = walls;
 }
 
 void GameScene::draw(sf::RenderTarget& target) {
     applyBoardView(target);
-    if (!wallLayersReady) {
+    if (drawMode == DrawMode::Straightforward || !wallLayersReady || wallLayersMaze != walls) {
         renderWallLayers();
     }
 

@@ -62,11 +62,15 @@ private:
     void handOver();
 
     void applyBoardView(sf::RenderTarget& target);
-    // The walls never change during a round, so their layers are drawn once.
+    // Draws the wall layers from `walls`, creating them on first use.
     void renderWallLayers();
     void drawBanner(sf::RenderTarget& target);
 
     sf::RenderTexture wallSides;
     sf::RenderTexture wallTops;
+    bool wallLayersCreated = false;
+    // The maze the layers show: the walls are fixed for a round, so the
+    // layers are drawn again only if the grid differs from it.
     bool wallLayersReady = false;
+    WallGrid wallLayersMaze;
 };
