@@ -150,22 +150,27 @@ TEST_F(DrawingWays, BusyRoundGivesIdenticalFramesBothWays) {
                            render(*straightforward, target, DrawMode::Straightforward)));
 }
 
-TEST_F(DrawingWays, KeptWallLayersFollowAChangedMaze) {
+TEST_F(DrawingWays, KeptWallLayersShowTheMazeOfTheSceneDrawn) {
     testsupport::TempAssets assets{testsupport::roundTextures()};
-    GameScene kept(openGrid());
-    GameScene redrawn(openGrid());
+    // One pair of layers serves every scene; each frame must still show the
+    // maze of the scene drawn, also after its grid has changed.
+    GameScene open(openGrid());
+    GameScene closed{WallGrid()};
     sf::RenderTexture target;
     ASSERT_TRUE(target.create(600, 600));
-    const sf::Image before = render(kept, target, DrawMode::Batched);
+    const sf::Image openReference = render(open, target, DrawMode::Straightforward);
+    const sf::Image closedReference = render(closed, target, DrawMode::Straightforward);
+    EXPECT_FALSE(samePixels(openReference, closedReference)) << "the mazes differ";
+    EXPECT_TRUE(samePixels(render(open, target, DrawMode::Batched), openReference));
+    EXPECT_TRUE(samePixels(render(closed, target, DrawMode::Batched), closedReference));
+    EXPECT_TRUE(samePixels(render(open, target, DrawMode::Batched), openReference));
 
-    for (GameScene* scene : {&kept, &redrawn}) {
-        scene->walls.at(3, 4).rightWall = true;
-        scene->walls.at(6, 2).bottomWall = true;
-    }
-    const sf::Image after = render(kept, target, DrawMode::Batched);
-    EXPECT_TRUE(samePixels(after, render(redrawn, target, DrawMode::Straightforward)));
+    open.walls.at(3, 4).rightWall = true;
+    open.walls.at(6, 2).bottomWall = true;
+    const sf::Image changed = render(open, target, DrawMode::Batched);
+    EXPECT_TRUE(samePixels(changed, render(open, target, DrawMode::Straightforward)));
     // The new walls' tops are black where the board was before.
-    EXPECT_NE(before.getPixel(4 * 60 - 1, 4 * 60 + 30), sf::Color::Black);
-    EXPECT_EQ(after.getPixel(4 * 60 - 1, 4 * 60 + 30), sf::Color::Black);
-    EXPECT_EQ(after.getPixel(6 * 60 + 30, 3 * 60), sf::Color::Black);
+    EXPECT_NE(openReference.getPixel(4 * 60 - 1, 4 * 60 + 30), sf::Color::Black);
+    EXPECT_EQ(changed.getPixel(4 * 60 - 1, 4 * 60 + 30), sf::Color::Black);
+    EXPECT_EQ(changed.getPixel(6 * 60 + 30, 3 * 60), sf::Color::Black);
 }

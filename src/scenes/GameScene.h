@@ -4,7 +4,6 @@
 #include "game/Board.h"
 #include "game/GameObject.h"
 
-#include <SFML/Graphics/RenderTexture.hpp>
 #include <array>
 #include <deque>
 #include <memory>
@@ -62,15 +61,5 @@ private:
     void handOver();
 
     void applyBoardView(sf::RenderTarget& target);
-    // Draws the wall layers from `walls`, creating them on first use.
-    void renderWallLayers();
     void drawBanner(sf::RenderTarget& target);
-
-    sf::RenderTexture wallSides;
-    sf::RenderTexture wallTops;
-    bool wallLayersCreated = false;
-    // The maze the layers show: the walls are fixed for a round, so the
-    // layers are drawn again only if the grid differs from it.
-    bool wallLayersReady = false;
-    WallGrid wallLayersMaze;
 };
