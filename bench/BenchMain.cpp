@@ -17,7 +17,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            const std::string name = run.run_name.str();
+            const std::string name = run.run_name.function_name;
             if (run.error_occurred || name.rfind("Frame/", 0) != 0) {
                 continue;
             }
