@@ -4,24 +4,7 @@
 
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Image.hpp>
-#include <filesystem>
 #include <string>
-
-// Runs a test in a fresh temporary working directory (where "config" and a
-// small res/ tree of the test's own go) and returns to the old one afterwards.
-class ScratchDirectory {
-public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path previous_;
-    std::filesystem::path path_;
-};
 
 // Stand-in assets written under res/ of the working directory.
 // Short silent WAV files for every sound the front end and the tanks play.
@@ -72,6 +55,3 @@ private:
 
 // The menus and actions, built as the loader builds them.
 void buildMenus();
-
-// Reads the settings file of the working directory.
-std::string readConfigFile();
