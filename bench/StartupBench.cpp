@@ -6,10 +6,18 @@
 
 #include <SFML/Audio/SoundBuffer.hpp>
 #include <SFML/Graphics/Texture.hpp>
+#include <SFML/Window/Context.hpp>
 #include <benchmark/benchmark.h>
 #include <filesystem>
 
 namespace {
+
+// In the game the window's GL context exists before the loader starts, so
+// loading the GL driver (over 100 ms with software GL) is not the loader's
+// work. Opening the audio device is: the loader's first sound buffer does it.
+void openGlContext() {
+    static sf::Context context;
+}
 
 // The loader itself, once, on an empty store: the store keeps the first load
 // of every key, so a second run in the same process would skip the decoding.
@@ -19,6 +27,7 @@ void LoaderCold(benchmark::State& state) {
         state.SkipWithError("the store is already filled; run this benchmark on its own");
         return;
     }
+    openGlContext();
     int files = 0;
     for (auto _ : state) {
         files = loadAssetDirectory(Resources::assetBaseDirectory());
@@ -37,6 +46,10 @@ BENCHMARK(LoaderCold)
 void DecodeAll(benchmark::State& state) {
     namespace fs = std::filesystem;
     const std::string base = Resources::assetBaseDirectory();
+    openGlContext();
+    // SFML closes the audio device whenever no sound object is left; one kept
+    // here stops every decoded sound from opening it anew.
+    static sf::SoundBuffer keepAudioDeviceOpen;
     int files = 0;
     for (auto _ : state) {
         files = 0;
