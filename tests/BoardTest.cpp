@@ -141,3 +141,53 @@ TEST(BulletWallHit, LeftOfTheBoardProbesColumnZero) {
     walls.at(0, 0).bottomWall = true;
     EXPECT_EQ(bulletWallHit(box, walls, -3, 57), WallHit::Horizontal);
 }
+
+// The shortcut for boxes clear of every wall must give exactly what probing
+// the five cells in order gives, right up to the wall edges.
+TEST(ProbeNeighbourhood, AgreesWithProbingEveryCellInOrder) {
+    const auto reference = [](const sf::FloatRect& box, const WallGrid& walls, float thickness) {
+        const sf::Vector2i centre = cellOf(static_cast<double>(box.left) + box.width / 2.0,
+                                           static_cast<double>(box.top) + box.height / 2.0);
+        const sf::Vector2i order[] = {{0, 0}, {0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+        for (const sf::Vector2i& step : order) {
+            const WallHit hit =
+                probeCell(box, walls, centre.x + step.x, centre.y + step.y, thickness);
+            if (hit != WallHit::None) {
+                return hit;
+            }
+        }
+        return WallHit::None;
+    };
+    // Every wall closed, and a grid with some walls open (both orientations).
+    WallGrid mixed;
+    for (int x = 0; x < tuning::boardCells; ++x) {
+        for (int y = 0; y < tuning::boardCells; ++y) {
+            mixed.at(x, y).rightWall = (x * 7 + y * 3) % 4 != 0;
+            mixed.at(x, y).bottomWall = (x * 5 + y) % 3 != 0;
+        }
+    }
+    struct Case {
+        float size;
+        float thickness;
+    };
+    const Case cases[] = {{10, 2}, {20, 2}, {30, 4}, {20, 4}, {-10, 2}};
+    int hits = 0;
+    int misses = 0;
+    for (const WallGrid& walls : {WallGrid(), mixed}) {
+        for (const Case& c : cases) {
+            // Quarter-pixel steps land exactly on every wall edge.
+            for (float left = -20; left <= 610; left += 0.25f) {
+                for (float top = 100; top <= 250; top += 0.75f) {
+                    const sf::FloatRect box(left, top, c.size, c.size);
+                    const WallHit expected = reference(box, walls, c.thickness);
+                    ASSERT_EQ(probeNeighbourhood(box, walls, c.thickness), expected)
+                        << "box " << left << ", " << top << " size " << c.size << " thickness "
+                        << c.thickness;
+                    (expected == WallHit::None ? misses : hits)++;
+                }
+            }
+        }
+    }
+    EXPECT_GT(hits, 1000);
+    EXPECT_GT(misses, 1000);
+}

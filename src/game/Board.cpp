@@ -15,6 +15,17 @@ bool inRange(int value, int low, int high) {
     return value >= low && value <= high;
 }
 
+// Whether the span [low, high] along one axis keeps clear of every wall of
+// that axis: the walls of cell row or column k lie in [60k + 58, 60k + 58 +
+// thickness]. Only says yes when no wall can overlap; the division may round
+// either way, which can only make it say no.
+bool clearOfWalls(float low, float high, float thickness) {
+    const float k = std::floor((low - wallOffset - thickness) / cellSize);
+    const float previousEnd = k * cellSize + wallOffset + thickness;
+    const float nextStart = (k + 1) * cellSize + wallOffset;
+    return low >= previousEnd && high <= nextStart;
+}
+
 } // namespace
 
 sf::Vector2i cellOf(double px, double py) {
@@ -30,19 +41,6 @@ double toRadians(double degrees) {
     return degrees / 360.0 * (2.0 * M_PI);
 }
 
-bool boxesOverlap(const sf::FloatRect& a, const sf::FloatRect& b) {
-    const float aLeft = std::min(a.left, a.left + a.width);
-    const float aRight = std::max(a.left, a.left + a.width);
-    const float aTop = std::min(a.top, a.top + a.height);
-    const float aBottom = std::max(a.top, a.top + a.height);
-    const float bLeft = std::min(b.left, b.left + b.width);
-    const float bRight = std::max(b.left, b.left + b.width);
-    const float bTop = std::min(b.top, b.top + b.height);
-    const float bBottom = std::max(b.top, b.top + b.height);
-    return std::max(aLeft, bLeft) < std::min(aRight, bRight) &&
-           std::max(aTop, bTop) < std::min(aBottom, bBottom);
-}
-
 sf::FloatRect bottomWallRect(int cx, int cy, float thickness) {
     return {static_cast<float>(cellSize * cx), static_cast<float>(cellSize * cy) + wallOffset,
             static_cast<float>(cellSize), thickness};
@@ -53,34 +51,58 @@ sf::FloatRect rightWallRect(int cx, int cy, float thickness) {
             thickness, static_cast<float>(cellSize)};
 }
 
-WallHit probeCell(const sf::FloatRect& box, const WallGrid& walls, int cx, int cy,
-                  float thickness) {
+namespace {
+
+// probeCell, leaving out the walls of an orientation the box cannot reach.
+WallHit probeWalls(const sf::FloatRect& box, const WallGrid& walls, int cx, int cy, float thickness,
+                   bool horizontal, bool vertical) {
     const int last = boardCells - 1;
-    if (inRange(cx, 0, last) && inRange(cy, 0, last - 1) && walls.at(cx, cy).bottomWall &&
-        boxesOverlap(box, bottomWallRect(cx, cy, thickness))) {
-        return WallHit::Horizontal;
+    if (horizontal) {
+        if (inRange(cx, 0, last) && inRange(cy, 0, last - 1) && walls.at(cx, cy).bottomWall &&
+            boxesOverlap(box, bottomWallRect(cx, cy, thickness))) {
+            return WallHit::Horizontal;
+        }
+        if (inRange(cx, 0, last) && inRange(cy, 1, last) && walls.at(cx, cy - 1).bottomWall &&
+            boxesOverlap(box, bottomWallRect(cx, cy - 1, thickness))) {
+            return WallHit::Horizontal;
+        }
     }
-    if (inRange(cx, 0, last) && inRange(cy, 1, last) && walls.at(cx, cy - 1).bottomWall &&
-        boxesOverlap(box, bottomWallRect(cx, cy - 1, thickness))) {
-        return WallHit::Horizontal;
-    }
-    if (inRange(cx, 1, last) && inRange(cy, 0, last) && walls.at(cx - 1, cy).rightWall &&
-        boxesOverlap(box, rightWallRect(cx - 1, cy, thickness))) {
-        return WallHit::Vertical;
-    }
-    if (inRange(cx, 0, last - 1) && inRange(cy, 0, last) && walls.at(cx, cy).rightWall &&
-        boxesOverlap(box, rightWallRect(cx, cy, thickness))) {
-        return WallHit::Vertical;
+    if (vertical) {
+        if (inRange(cx, 1, last) && inRange(cy, 0, last) && walls.at(cx - 1, cy).rightWall &&
+            boxesOverlap(box, rightWallRect(cx - 1, cy, thickness))) {
+            return WallHit::Vertical;
+        }
+        if (inRange(cx, 0, last - 1) && inRange(cy, 0, last) && walls.at(cx, cy).rightWall &&
+            boxesOverlap(box, rightWallRect(cx, cy, thickness))) {
+            return WallHit::Vertical;
+        }
     }
     return WallHit::None;
 }
 
+} // namespace
+
+WallHit probeCell(const sf::FloatRect& box, const WallGrid& walls, int cx, int cy,
+                  float thickness) {
+    return probeWalls(box, walls, cx, cy, thickness, true, true);
+}
+
 WallHit probeNeighbourhood(const sf::FloatRect& box, const WallGrid& walls, float thickness) {
+    // Most boxes, most of the time, are nowhere near a wall; a box clear of
+    // the walls of one orientation needs only the other probed.
+    const bool vertical = !clearOfWalls(std::min(box.left, box.left + box.width),
+                                        std::max(box.left, box.left + box.width), thickness);
+    const bool horizontal = !clearOfWalls(std::min(box.top, box.top + box.height),
+                                          std::max(box.top, box.top + box.height), thickness);
+    if (!vertical && !horizontal) {
+        return WallHit::None;
+    }
     const sf::Vector2i centre = cellOf(static_cast<double>(box.left) + box.width / 2.0,
                                        static_cast<double>(box.top) + box.height / 2.0);
     const sf::Vector2i order[] = {{0, 0}, {0, -1}, {0, 1}, {-1, 0}, {1, 0}};
     for (const sf::Vector2i& step : order) {
-        const WallHit hit = probeCell(box, walls, centre.x + step.x, centre.y + step.y, thickness);
+        const WallHit hit = probeWalls(box, walls, centre.x + step.x, centre.y + step.y, thickness,
+                                       horizontal, vertical);
         if (hit != WallHit::None) {
             return hit;
         }

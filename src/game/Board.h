@@ -4,6 +4,7 @@
 
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/System/Vector2.hpp>
+#include <algorithm>
 #include <array>
 
 // Board coordinates: origin at the board's top-left corner, x to the right,
@@ -42,8 +43,20 @@ struct WallGrid {
 enum class WallHit { None = 0, Vertical = 1, Horizontal = 2 };
 
 // Strict overlap of two boxes with negative sizes normalised: boxes that only
-// touch along an edge or at a corner do not overlap.
-bool boxesOverlap(const sf::FloatRect& a, const sf::FloatRect& b);
+// touch along an edge or at a corner do not overlap. Inline: every tick makes
+// thousands of these tests.
+inline bool boxesOverlap(const sf::FloatRect& a, const sf::FloatRect& b) {
+    const float aLeft = std::min(a.left, a.left + a.width);
+    const float aRight = std::max(a.left, a.left + a.width);
+    const float aTop = std::min(a.top, a.top + a.height);
+    const float aBottom = std::max(a.top, a.top + a.height);
+    const float bLeft = std::min(b.left, b.left + b.width);
+    const float bRight = std::max(b.left, b.left + b.width);
+    const float bTop = std::min(b.top, b.top + b.height);
+    const float bBottom = std::max(b.top, b.top + b.height);
+    return std::max(aLeft, bLeft) < std::min(aRight, bRight) &&
+           std::max(aTop, bTop) < std::min(aBottom, bBottom);
+}
 
 // The rectangles a wall occupies for a test of the given thickness. Both start
 // 2 px before the cell boundary; tank walls (4 px) straddle it.
@@ -56,7 +69,8 @@ sf::FloatRect rightWallRect(int cx, int cy, float thickness);
 WallHit probeCell(const sf::FloatRect& box, const WallGrid& walls, int cx, int cy, float thickness);
 
 // Probes the cell under the box centre, then the cells above, below, left and
-// right of it; the first hit decides.
+// right of it; the first hit decides. Walls of an orientation the box keeps
+// clear of are not probed.
 WallHit probeNeighbourhood(const sf::FloatRect& box, const WallGrid& walls, float thickness);
 
 // Whether a tank centred at (x, y) is blocked by the board margin or a wall.

@@ -1,41 +1,74 @@
 #include "game/Light.h"
 
+#include "game/DrawMode.h"
 #include "scenes/GameScene.h"
 
 #include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/Vertex.hpp>
 #include <vector>
 
 using tuning::boardCells;
 using tuning::cellSize;
+
+namespace {
+
+struct Cell {
+    int x;
+    int y;
+};
+
+// One pair of batches serves every light: they are refilled for each light
+// drawn, and all drawing happens on the main thread.
+std::vector<sf::Vertex> glowBatch;
+std::vector<sf::Vertex> tintBatch;
+
+// Two triangles covering cell (i, j), wound like the corners of a rectangle
+// shape, so they cover exactly the pixels that shape would.
+void appendCell(std::vector<sf::Vertex>& batch, int i, int j, const sf::Color& colour) {
+    const float left = static_cast<float>(cellSize * i);
+    const float top = static_cast<float>(cellSize * j);
+    const float right = left + cellSize;
+    const float bottom = top + cellSize;
+    const sf::Vertex topLeft({left, top}, colour);
+    const sf::Vertex bottomRight({right, bottom}, colour);
+    batch.push_back(topLeft);
+    batch.push_back(sf::Vertex({right, top}, colour));
+    batch.push_back(bottomRight);
+    batch.push_back(topLeft);
+    batch.push_back(bottomRight);
+    batch.push_back(sf::Vertex({left, bottom}, colour));
+}
+
+} // namespace
 
 LightLevels spreadLight(const WallGrid& walls, int cellX, int cellY, int strength, int falloff) {
     LightLevels levels{};
     if (strength < 0) {
         return levels;
     }
-    // Breadth-first, so each cell is reached first along a shortest path.
-    constexpr int unreached = -1;
-    std::array<std::array<int, boardCells>, boardCells> distance;
-    for (auto& column : distance) {
-        column.fill(unreached);
-    }
-    std::vector<sf::Vector2i> queue{{cellX, cellY}};
-    distance[cellX][cellY] = 0;
-    for (std::size_t next = 0; next < queue.size(); ++next) {
-        const sf::Vector2i cell = queue[next];
-        const int level = strength - falloff * distance[cell.x][cell.y];
+    // Breadth-first, so each cell is first reached along a shortest path and
+    // queued at most once. A cell whose level would be negative is left out:
+    // everything beyond it would be darker still.
+    std::array<std::array<bool, boardCells>, boardCells> reached{};
+    std::array<Cell, boardCells * boardCells> queue;
+    std::size_t queued = 0;
+    queue[queued++] = {cellX, cellY};
+    reached[cellX][cellY] = true;
+    levels[cellX][cellY] = strength;
+    for (std::size_t next = 0; next < queued; ++next) {
+        const int x = queue[next].x;
+        const int y = queue[next].y;
+        const int level = levels[x][y] - falloff;
         if (level < 0) {
             continue;
         }
-        levels[cell.x][cell.y] = level;
-        const auto visit = [&](int x, int y) {
-            if (distance[x][y] == unreached) {
-                distance[x][y] = distance[cell.x][cell.y] + 1;
-                queue.push_back({x, y});
+        const auto visit = [&](int nx, int ny) {
+            if (!reached[nx][ny]) {
+                reached[nx][ny] = true;
+                levels[nx][ny] = level;
+                queue[queued++] = {nx, ny};
             }
         };
-        const int x = cell.x;
-        const int y = cell.y;
         if (y > 0 && !walls.at(x, y - 1).bottomWall) {
             visit(x, y - 1);
         }
@@ -70,6 +103,41 @@ void Light::update() {
 
 void Light::draw(sf::RenderTarget& target) {
     levels = spreadLight(scene->walls, cellX, cellY, colour.a, falloff);
+    if (drawMode == DrawMode::Straightforward) {
+        drawCellByCell(target);
+    } else {
+        drawBatched(target);
+    }
+}
+
+void Light::drawBatched(sf::RenderTarget& target) {
+    // Cells never overlap, so drawing every glow before every tint keeps the
+    // order within each pixel. A fill of alpha 0 changes nothing under either
+    // blend mode and is left out.
+    glowBatch.clear();
+    tintBatch.clear();
+    for (int i = 0; i < boardCells; ++i) {
+        for (int j = 0; j < boardCells; ++j) {
+            const LightCellFill fill = lightCellFill(colour, levels[i][j]);
+            if (fill.glow.a != 0) {
+                appendCell(glowBatch, i, j, fill.glow);
+            }
+            if (fill.tint.a != 0) {
+                appendCell(tintBatch, i, j, fill.tint);
+            }
+        }
+    }
+    if (!glowBatch.empty()) {
+        target.draw(glowBatch.data(), glowBatch.size(), sf::Triangles, sf::BlendAdd);
+        ++drawCalls;
+    }
+    if (!tintBatch.empty()) {
+        target.draw(tintBatch.data(), tintBatch.size(), sf::Triangles);
+        ++drawCalls;
+    }
+}
+
+void Light::drawCellByCell(sf::RenderTarget& target) {
     sf::RectangleShape cell({static_cast<float>(cellSize), static_cast<float>(cellSize)});
     for (int i = 0; i < boardCells; ++i) {
         for (int j = 0; j < boardCells; ++j) {
@@ -79,6 +147,7 @@ void Light::draw(sf::RenderTarget& target) {
             target.draw(cell, sf::BlendAdd);
             cell.setFillColor(fill.tint);
             target.draw(cell);
+            drawCalls += 2;
         }
     }
 }

@@ -29,6 +29,8 @@ public:
 
     // Fades a listed light; it is gone once its strength runs out.
     void update() override;
+    // Brightens and tints the cells the light reaches; how depends on
+    // `drawMode` (the pixels do not).
     void draw(sf::RenderTarget& target) override;
 
     sf::Color colour;
@@ -37,4 +39,11 @@ public:
     int falloff;
     // Recomputed at every draw.
     LightLevels levels{};
+
+    // Draw calls issued by all lights so far (for tests and benchmarks).
+    static inline unsigned long drawCalls = 0;
+
+private:
+    void drawBatched(sf::RenderTarget& target);
+    void drawCellByCell(sf::RenderTarget& target);
 };

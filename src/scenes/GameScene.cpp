@@ -4,11 +4,13 @@
 #include "app/Colours.h"
 #include "assets/Resources.h"
 #include "assets/Sound.h"
+#include "game/DrawMode.h"
 #include "game/Maze.h"
 #include "game/Player.h"
 #include "game/PowerupEntity.h"
 #include "menu/Menu.h"
 #include "scenes/Transition.h"
+#include "scenes/WallLayers.h"
 
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Sprite.hpp>
@@ -23,7 +25,6 @@ namespace {
 constexpr float boardCentre = tuning::boardSize / 2.0f;
 const sf::Color boardColour(229, 229, 229, 255);
 constexpr float boardOutline = 4.0f;
-constexpr float wallTopOutline = 2.0f;
 const sf::Color wallSidesTint(255, 255, 255, 120);
 const sf::Color bannerOverlay(30, 30, 30);
 
@@ -203,58 +204,10 @@ void GameScene::applyBoardView(sf::RenderTarget& target) {
     target.setView(view);
 }
 
-void GameScene::renderWallLayers() {
-    wallSides.create(tuning::boardSize, tuning::boardSize);
-    wallTops.create(tuning::boardSize, tuning::boardSize);
-    wallSides.clear(sf::Color::Transparent);
-    wallTops.clear(sf::Color::Transparent);
-
-    sf::RectangleShape bar;
-    bar.setFillColor(sf::Color::Transparent);
-    bar.setOutlineColor(sf::Color::Black);
-    bar.setOutlineThickness(wallTopOutline);
-    sf::RectangleShape corner({4.0f, 4.0f});
-    corner.setFillColor(sf::Color::Black);
-    sf::Sprite sideH(Resources::getTexture("wall/side-h"));
-    sf::Sprite sideV(Resources::getTexture("wall/side-v"));
-
-    for (int k = 0; k < boardCells; ++k) {
-        for (int j = 0; j < boardCells; ++j) {
-            const float left = static_cast<float>(cellSize * k);
-            const float top = static_cast<float>(cellSize * j);
-            if (j < boardCells - 1 && walls.at(k, j).bottomWall) {
-                // A zero-height bar: its outline alone is the 4 px wall top.
-                bar.setSize({static_cast<float>(cellSize), 0.0f});
-                bar.setPosition(left, top + cellSize);
-                wallTops.draw(bar);
-                sideH.setPosition(left - 2, top + cellSize + 2);
-                wallSides.draw(sideH);
-            }
-            if (k < boardCells - 1 && walls.at(k, j).rightWall) {
-                bar.setSize({0.0f, static_cast<float>(cellSize + 2)});
-                bar.setPosition(left + cellSize, top);
-                wallTops.draw(bar);
-                sideV.setPosition(left + cellSize - 2, top + cellSize + 2);
-                wallSides.draw(sideV);
-            }
-            if (k >= 1 && j >= 1 &&
-                (walls.at(k - 1, j).rightWall || walls.at(k, j - 1).bottomWall ||
-                 walls.at(k - 1, j - 1).bottomWall)) {
-                corner.setPosition(left - 2, top - 2);
-                wallTops.draw(corner);
-            }
-        }
-    }
-    wallSides.display();
-    wallTops.display();
-    wallLayersReady = true;
-}
-
 void GameScene::draw(sf::RenderTarget& target) {
     applyBoardView(target);
-    if (!wallLayersReady) {
-        renderWallLayers();
-    }
+    WallLayers& layers = wallLayers();
+    layers.show(walls, drawMode == DrawMode::Straightforward);
 
     sf::Sprite shadow(Resources::getTexture("board/shadow"));
     shadow.setPosition(-50.0f, -50.0f);
@@ -267,7 +220,7 @@ void GameScene::draw(sf::RenderTarget& target) {
     board.setOutlineThickness(boardOutline);
     target.draw(board);
 
-    sf::Sprite sides(wallSides.getTexture());
+    sf::Sprite sides(layers.sides());
     sides.setColor(wallSidesTint);
     target.draw(sides);
 
@@ -276,7 +229,7 @@ void GameScene::draw(sf::RenderTarget& target) {
     }
 
     // Wall tops cover whatever passes under their edges.
-    target.draw(sf::Sprite(wallTops.getTexture()));
+    target.draw(sf::Sprite(layers.tops()));
 
     if (roundState == RoundState::RoundOver) {
         drawBanner(target);

@@ -4,7 +4,6 @@
 #include "game/Board.h"
 #include "game/GameObject.h"
 
-#include <SFML/Graphics/RenderTexture.hpp>
 #include <array>
 #include <deque>
 #include <memory>
@@ -62,11 +61,5 @@ private:
     void handOver();
 
     void applyBoardView(sf::RenderTarget& target);
-    // The walls never change during a round, so their layers are drawn once.
-    void renderWallLayers();
     void drawBanner(sf::RenderTarget& target);
-
-    sf::RenderTexture wallSides;
-    sf::RenderTexture wallTops;
-    bool wallLayersReady = false;
 };

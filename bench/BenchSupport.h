@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace bench {
+
+// The fixed seed of every benchmark that builds a round.
+constexpr unsigned seed = 20240601;
+
+// Switches sound off (so no rand() draws and no audio device) and loads every
+// texture below the asset directory and the font "clean". Idempotent.
+void loadGameAssets();
+
+// Whether the resource store already holds the shipped textures.
+bool assetsInStore();
+
+// A field of /proc/self/status in KiB ("VmHWM", "VmRSS"), or -1.
+long procStatusKiB(const std::string& field);
+
+} // namespace bench

@@ -1,0 +1,3 @@
+#include "game/DrawMode.h"
+
+DrawMode drawMode = DrawMode::Batched;
