@@ -1,10 +1,15 @@
 #include "app/AppState.h"
+#include "app/Colours.h"
 #include "assets/Sound.h"
+#include "scenes/GameScene.h"
 #include "scenes/IntroScene.h"
 #include "scenes/MenuScene.h"
+#include "scenes/TankChooseMenuScene.h"
 
 #include "FrontEndTestSupport.h"
+#include "TestSupport.h"
 
+#include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -70,7 +75,7 @@ protected:
         }
     }
 
-    ScratchDirectory scratch;
+    testing_support::TempWorkingDir scratch;
     sf::RenderTexture target;
 };
 
@@ -179,6 +184,70 @@ TEST_F(FrontEndDrawing, TitleOnLandingShowsLogoOverFullShadowAndCover) {
     // Opaque shadow over the opaque cover.
     EXPECT_EQ(image.getPixel(845, 445), sf::Color::Black);
     EXPECT_EQ(image.getPixel(5, 5), sf::Color(30, 30, 30));
+}
+
+// A round that paints the whole board area in one colour, to see where it
+// is drawn while it slides in.
+class PaintedRound : public GameScene {
+public:
+    void update() override {}
+    void draw(sf::RenderTarget& target) override {
+        sf::RectangleShape area(sf::Vector2f(1280, 720));
+        area.setFillColor(sf::Color(0, 200, 0));
+        target.draw(area);
+    }
+};
+
+TEST_F(FrontEndDrawing, SelectionWithTwoPlayersCountingDown) {
+    TankChooseMenuScene selection("quick-play-transition", "Quick Play", 1);
+    selection.keyPressed(sf::Keyboard::Space);
+    selection.keyPressed(sf::Keyboard::RControl);
+    tick(selection, 45);
+    ASSERT_EQ(selection.countdown, 45);
+    const sf::Image image = render(selection, "selection", backdrop);
+
+    // The background darkened by multiplication to 231/255.
+    const sf::Uint8 darkened = static_cast<sf::Uint8>(200 * 231 / 255);
+    EXPECT_EQ(image.getPixel(20, 300), sf::Color(darkened, darkened, darkened));
+    // Bottom bar from y 667, 45 high; its red half (1262 * 45 / 90 = 631 wide).
+    EXPECT_EQ(image.getPixel(100, 672), sf::Color(242, 75, 75));
+    EXPECT_EQ(image.getPixel(1200, 672), grey(107));
+    EXPECT_EQ(image.getPixel(4, 690), sf::Color(178, 53, 53));
+    EXPECT_EQ(image.getPixel(1274, 690), grey(80));
+    EXPECT_EQ(image.getPixel(643, 663), sf::Color(178, 53, 53));
+    // "Game is Starting..." in white on the bar.
+    EXPECT_GT(countColour(image, {500, 670, 280, 45}, sf::Color::White), 50);
+    // The heading in black near the top.
+    EXPECT_GT(countColour(image, {450, 0, 380, 70}, sf::Color::Black), 200);
+    // Tanks a quarter of the width apart: players 1 and 2 in their colours,
+    // 3 and 4 in grey; each with its key picture above it.
+    const int tankX[4] = {148, 468, 788, 1108};
+    const sf::Color tankColour[4] = {playerColours[1], playerColours[2], grey(80), grey(80)};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(image.getPixel(tankX[i], 376), tankColour[i]) << "tank " << i + 1;
+        EXPECT_EQ(image.getPixel(tankX[i], 180), sf::Color(0, 0, 255)) << "picture " << i + 1;
+    }
+}
+
+TEST_F(FrontEndDrawing, RoundSlidesInHalfwayAfterThirtyTicks) {
+    TankChooseMenuScene selection("quick-play-transition", "Quick Play", 0);
+    tick(selection, 100);
+    selection.startingGame = new PaintedRound();
+    selection.startTicks = 30;
+    const sf::Image image = render(selection, "selection-round-sliding", backdrop);
+    // The round's left edge is at the middle of the window...
+    EXPECT_EQ(image.getPixel(645, 300), sf::Color(0, 200, 0));
+    EXPECT_NE(image.getPixel(635, 300), sf::Color(0, 200, 0));
+    // ...and the selection has moved half a window to the left: the bar ends
+    // at 630 (plus its outline), the heading is centred on the left edge.
+    EXPECT_EQ(image.getPixel(20, 690), grey(107));
+    EXPECT_EQ(image.getPixel(620, 690), grey(107));
+    EXPECT_EQ(image.getPixel(634, 690), grey(80));
+    EXPECT_GT(countColour(image, {0, 0, 150, 60}, sf::Color::Black), 100);
+    EXPECT_EQ(countColour(image, {150, 0, 490, 60}, sf::Color::Black), 0);
+    // The tanks are drawn in views zoomed about the moved centre, so they
+    // travel twice as far and are already out of sight.
+    EXPECT_EQ(countColour(image, {0, 0, 1280, 720}, sf::Color(0, 0, 255)), 0);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "menu/MenuDefinitions.h"
 
 #include <cstdint>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -100,18 +100,6 @@ void writePicture(const std::string& key, unsigned width, unsigned height, sf::I
 
 } // namespace
 
-ScratchDirectory::ScratchDirectory() : previous_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "brakmoor-frontend-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-    fs::current_path(path_);
-}
-
-ScratchDirectory::~ScratchDirectory() {
-    fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
-
 void writeTestSounds() {
     for (const char* key : soundKeys) {
         writeSilentWav(fs::path("res/audio") / (std::string(key) + ".wav"), 2205);
@@ -170,9 +158,4 @@ void buildMenus() {
     defineOptionsMenu();
     defineAdvancedMenu();
     registerMenuActions();
-}
-
-std::string readConfigFile() {
-    std::ifstream in("config", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -1,27 +1,11 @@
 #pragma once
 
+#include "TestSupport.h"
 #include "app/Scene.h"
 
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Image.hpp>
-#include <filesystem>
 #include <string>
-
-// Runs a test in a fresh temporary working directory (where "config" and a
-// small res/ tree of the test's own go) and returns to the old one afterwards.
-class ScratchDirectory {
-public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path previous_;
-    std::filesystem::path path_;
-};
 
 // Stand-in assets written under res/ of the working directory.
 // Short silent WAV files for every sound the front end and the tanks play.
@@ -43,35 +27,7 @@ extern const sf::Color testTankColour;
 // Destroys the loop's current and pending scene, the current one first.
 void clearInstalledScenes();
 
-// A scene that records what it is asked to do, and its own destruction.
-class ProbeScene : public Scene {
-public:
-    explicit ProbeScene(int* destroyed = nullptr) : destroyed_(destroyed) {}
-    ~ProbeScene() override {
-        if (destroyed_) {
-            ++*destroyed_;
-        }
-    }
-    void draw(sf::RenderTarget&) override { ++draws; }
-    void update() override { ++updates; }
-    void keyPressed(sf::Keyboard::Key key) override {
-        ++keysPressed;
-        lastKey = key;
-    }
-    void keyReleased(sf::Keyboard::Key) override { ++keysReleased; }
-
-    int draws = 0;
-    int updates = 0;
-    int keysPressed = 0;
-    int keysReleased = 0;
-    sf::Keyboard::Key lastKey = sf::Keyboard::Unknown;
-
-private:
-    int* destroyed_;
-};
+using testing_support::ProbeScene;
 
 // The menus and actions, built as the loader builds them.
 void buildMenus();
-
-// Reads the settings file of the working directory.
-std::string readConfigFile();

@@ -30,7 +30,7 @@ inline WallGrid openGrid() {
     return walls;
 }
 
-struct TextureSpec {
+struct TextureFile {
     std::string key;
     unsigned width;
     unsigned height;
@@ -42,16 +42,16 @@ struct TextureSpec {
 // store. Restores the working directory.
 class TempAssets {
 public:
-    explicit TempAssets(const std::vector<TextureSpec>& textures,
+    explicit TempAssets(const std::vector<TextureFile>& textures,
                         const std::vector<std::string>& sounds = {}) {
         previous_ = std::filesystem::current_path();
         char pattern[] = "/tmp/brakmoor-test-XXXXXX";
         root_ = mkdtemp(pattern);
-        for (const TextureSpec& spec : textures) {
-            const std::filesystem::path file = root_ / "res" / "texture" / (spec.key + ".png");
+        for (const TextureFile& texture : textures) {
+            const std::filesystem::path file = root_ / "res" / "texture" / (texture.key + ".png");
             std::filesystem::create_directories(file.parent_path());
             sf::Image image;
-            image.create(spec.width, spec.height, spec.colour);
+            image.create(texture.width, texture.height, texture.colour);
             image.saveToFile(file.string());
         }
         for (const std::string& key : sounds) {
@@ -63,8 +63,8 @@ public:
             buffer.saveToFile(file.string());
         }
         std::filesystem::current_path(root_);
-        for (const TextureSpec& spec : textures) {
-            Resources::loadTexture(spec.key);
+        for (const TextureFile& texture : textures) {
+            Resources::loadTexture(texture.key);
         }
         for (const std::string& key : sounds) {
             Resources::loadSoundBuffer(key);
@@ -104,8 +104,8 @@ inline ::testing::AssertionResult colourNear(const sf::Color& actual, const sf::
 
 // Every texture a round draws, in plain colours: white tank layers (so they
 // show the player colour), blue wall sides, a grey board shadow.
-inline std::vector<TextureSpec> roundTextures() {
-    std::vector<TextureSpec> textures = {
+inline std::vector<TextureFile> roundTextures() {
+    std::vector<TextureFile> textures = {
         {"board/shadow", 700, 700, sf::Color(40, 40, 40)},
         {"wall/side-h", 64, 10, sf::Color::Blue},
         {"wall/side-v", 4, 10, sf::Color::Blue},

@@ -4,6 +4,7 @@
 #include "scenes/MenuScene.h"
 
 #include "FrontEndTestSupport.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ protected:
         liveSounds.clear();
     }
 
-    ScratchDirectory scratch;
+    testing_support::TempWorkingDir scratch;
 };
 
 struct TimelinePoint {

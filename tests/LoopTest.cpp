@@ -1,4 +1,5 @@
 #include "app/Loop.h"
+#include "TestSupport.h"
 #include "app/AppState.h"
 #include "menu/Menu.h"
 
@@ -8,38 +9,24 @@
 
 namespace {
 
-class CountingScene : public Scene {
-public:
-    void draw(sf::RenderTarget&) override {}
-    void update() override { ++updates; }
-    void keyPressed(sf::Keyboard::Key key) override { keys.push_back(key); }
-    int updates = 0;
-    std::vector<sf::Keyboard::Key> keys;
-};
+using testing_support::keyPressedEvent;
+using testing_support::ProbeScene;
 
 class Loop : public ::testing::Test {
 protected:
     void SetUp() override {
         app.accumulator = sf::Time::Zero;
         app.soundPurgeCountdown = 500;
-        scene = new CountingScene;
+        scene = new ProbeScene;
         app.currentScene.reset(scene);
     }
     void TearDown() override {
         app.currentScene.reset();
         app.nextScene.reset();
     }
-    CountingScene* scene = nullptr;
+    ProbeScene* scene = nullptr;
     LoopCounters counters;
 };
-
-sf::Event keyEvent(sf::Keyboard::Key key) {
-    sf::Event event;
-    event.type = sf::Event::KeyPressed;
-    event.key = {};
-    event.key.code = key;
-    return event;
-}
 
 } // namespace
 
@@ -86,11 +73,11 @@ TEST_F(Loop, EscapeRunsTheSceneActionAndTheSceneStillGetsTheKey) {
     registerAction("null", [&](MenuScene*) { ++nullRuns; });
 
     scene->escapeAction = "loop-test-action";
-    dispatchEvent(keyEvent(sf::Keyboard::Escape));
+    dispatchEvent(keyPressedEvent(sf::Keyboard::Escape));
     EXPECT_EQ(menuRuns, 1);
 
     scene->escapeAction = "null";
-    dispatchEvent(keyEvent(sf::Keyboard::Escape));
+    dispatchEvent(keyPressedEvent(sf::Keyboard::Escape));
     EXPECT_EQ(nullRuns, 0) << "\"null\" means no action is run at all";
     EXPECT_EQ(scene->keys,
               (std::vector<sf::Keyboard::Key>{sf::Keyboard::Escape, sf::Keyboard::Escape}));

@@ -4,6 +4,7 @@
 #include "scenes/MenuScene.h"
 
 #include "FrontEndTestSupport.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST(MenuRegistry, NamesAreComparedExactly) {
 // The game's own names: "Exit" is not "exit", and "null" and the unregistered
 // "start-advanced-game" do nothing, with or without a scene.
 TEST(MenuRegistry, ActionsThatDoNothingLeaveWindowAndSceneAlone) {
-    ScratchDirectory scratch;
+    testing_support::TempWorkingDir scratch;
     buildMenus();
     app.window.create(sf::VideoMode(320, 240), "registry");
     MenuScene scene;

@@ -3,8 +3,11 @@
 #include "app/Loop.h"
 #include "app/Settings.h"
 #include "assets/Sound.h"
+#include "scenes/TankChooseMenuScene.h"
+#include "scenes/Transition.h"
 
 #include "FrontEndTestSupport.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -47,7 +50,7 @@ protected:
         scene.keyPressed(sf::Keyboard::Escape);
     }
 
-    ScratchDirectory scratch;
+    testing_support::TempWorkingDir scratch;
 };
 
 struct NavigationCase {
@@ -186,7 +189,7 @@ TEST_F(MenuSceneTest, TogglesFlipSaveAndSound) {
 
         menu.keyPressed(Key::Space);
         EXPECT_EQ(getSetting(c.setting), c.onAfterFirst);
-        EXPECT_EQ(readConfigFile(), c.fileAfterFirst);
+        EXPECT_EQ(testing_support::readFile("config"), c.fileAfterFirst);
         EXPECT_EQ(voicesOf("menu/activate"), c.onAfterFirst ? 1 : 0);
         // Heard only while sound is on.
         EXPECT_EQ(voicesOf("menu/deactivate"), 0);
@@ -194,10 +197,32 @@ TEST_F(MenuSceneTest, TogglesFlipSaveAndSound) {
         liveSounds.clear();
         menu.keyPressed(Key::Enter);
         EXPECT_EQ(getSetting(c.setting), !c.onAfterFirst);
-        EXPECT_EQ(readConfigFile(), "101");
+        EXPECT_EQ(testing_support::readFile("config"), "101");
         EXPECT_EQ(voicesOf("menu/activate"), c.onAfterFirst ? 0 : 1);
         EXPECT_EQ(voicesOf("menu/deactivate"), c.onAfterFirst ? 1 : 0);
     }
+}
+
+TEST_F(MenuSceneTest, FullscreenToggleRecreatesTheWindowAndShowsTheNewState) {
+    app.fullscreen = true;
+    MenuScene menu;
+    runAction("sub:options", &menu);
+    menu.keyPressed(Key::Down); // "Fullscreen"
+    tick(menu, 1);
+
+    menu.keyPressed(Key::Space);
+    EXPECT_FALSE(getSetting("fullscreen"));
+    ASSERT_TRUE(app.window.isOpen());
+    EXPECT_EQ(app.window.getSize(), sf::Vector2u(1280, 720));
+    EXPECT_EQ(testing_support::readFile("config"), "001");
+    EXPECT_EQ(voicesOf("menu/deactivate"), 1);
+
+    menu.keyPressed(Key::Space);
+    EXPECT_TRUE(getSetting("fullscreen"));
+    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+    EXPECT_EQ(app.window.getSize(), sf::Vector2u(desktop.width, desktop.height));
+    EXPECT_EQ(testing_support::readFile("config"), "101");
+    EXPECT_EQ(voicesOf("menu/activate"), 1);
 }
 
 TEST_F(MenuSceneTest, EscapeClosesTheSubmenuAndTheLoopRunsNothing) {
@@ -253,8 +278,8 @@ TEST_F(MenuSceneTest, ClosingMenuHandsItsPendingSceneOverOnThe44thTick) {
         menu->keyPressed(key);
         menu->keyReleased(key);
     }
-    EXPECT_EQ(probe->keysPressed, 5);
-    EXPECT_EQ(probe->keysReleased, 5);
+    EXPECT_EQ(probe->keys.size(), 5u);
+    EXPECT_EQ(probe->released.size(), 5u);
     EXPECT_EQ(menu->selected, 0);
 
     tick(*menu, 1);
@@ -294,6 +319,59 @@ TEST_F(MenuSceneTest, DestroyedMenuReleasesOnlyAPendingSceneItStillOwns) {
         clearInstalledScenes();
         EXPECT_EQ(probeGone, 1);
     }
+}
+
+TEST_F(MenuSceneTest, QuickPlayHandsTheSelectionOverOnThe44thTickAndItGetsEveryKey) {
+    MenuScene* menu = new MenuScene();
+    app.currentScene.reset(menu);
+    tick(*menu, 600); // fully shown
+    menu->keyPressed(Key::Space);
+    auto* selection = dynamic_cast<TankChooseMenuScene*>(menu->pendingScene);
+    ASSERT_NE(selection, nullptr);
+    EXPECT_TRUE(menu->closing);
+    EXPECT_EQ(selection->modeTitle, "Quick Play");
+    EXPECT_EQ(selection->matchEndAction, "quick-play-transition");
+    EXPECT_FLOAT_EQ(selection->slide, 1.0f);
+    EXPECT_EQ(voicesOf("menu/activate"), 1);
+
+    for (int t = 1; t <= 43; ++t) {
+        tick(*menu, 1);
+        ASSERT_EQ(app.nextScene, nullptr) << "tick " << t;
+        if (t == 10) {
+            // Players join while the menu slides away; the menu ignores keys.
+            menu->keyPressed(Key::RControl);
+            menu->keyPressed(Key::Numpad0);
+            menu->keyPressed(Key::Down);
+            menu->keyReleased(Key::Down);
+        }
+    }
+    EXPECT_EQ(menu->selected, 0);
+    EXPECT_TRUE(selection->joined[1]);
+    EXPECT_TRUE(selection->joined[3]);
+    EXPECT_EQ(selection->countdown, 33);
+    EXPECT_EQ(voicesOf("menu/activate"), 3);
+    EXPECT_EQ(menu->escapeAction, "null");
+    EXPECT_LT(selection->slide, 0.01f);
+
+    tick(*menu, 1);
+    EXPECT_EQ(app.nextScene.get(), selection);
+    swapScenes();
+    EXPECT_EQ(app.currentScene.get(), selection);
+    EXPECT_TRUE(selection->joined[1]);
+}
+
+TEST_F(MenuSceneTest, QuickPlayTransitionRevealsAFreshSelection) {
+    runAction("quick-play-transition", nullptr);
+    auto* transition = dynamic_cast<Transition*>(app.nextScene.get());
+    ASSERT_NE(transition, nullptr);
+    auto* selection = dynamic_cast<TankChooseMenuScene*>(transition->next);
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(transition->escapeAction, "null");
+    EXPECT_EQ(selection->modeTitle, "Quick Play");
+    EXPECT_EQ(selection->matchEndAction, "quick-play-transition");
+    EXPECT_FLOAT_EQ(selection->slide, 0.0f);
+    EXPECT_FLOAT_EQ(selection->fade, 1.0f);
+    EXPECT_TRUE(liveSounds.empty());
 }
 
 } // namespace

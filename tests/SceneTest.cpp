@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "app/AppState.h"
 #include "app/Loop.h"
 
@@ -5,31 +6,7 @@
 
 namespace {
 
-// A scene that records what happens to it.
-class ProbeScene : public Scene {
-public:
-    explicit ProbeScene(int* destroyed = nullptr) : destroyed_(destroyed) {}
-    ~ProbeScene() override {
-        if (destroyed_) {
-            ++*destroyed_;
-        }
-    }
-    void draw(sf::RenderTarget&) override {}
-    void update() override {
-        ++updates;
-        if (onUpdate) {
-            onUpdate();
-        }
-    }
-    void keyPressed(sf::Keyboard::Key key) override { keys.push_back(key); }
-
-    int updates = 0;
-    std::vector<sf::Keyboard::Key> keys;
-    std::function<void()> onUpdate;
-
-private:
-    int* destroyed_;
-};
+using testing_support::ProbeScene;
 
 class SceneHandOver : public ::testing::Test {
 protected:

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "app/Scene.h"
+
 #include <SFML/Audio/SoundBuffer.hpp>
 #include <SFML/Graphics/Image.hpp>
+#include <SFML/Window/Event.hpp>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,5 +74,43 @@ inline void writeWav(const std::filesystem::path& path, int milliseconds) {
     buffer.loadFromSamples(samples.data(), samples.size(), 1, rate);
     buffer.saveToFile(path.string());
 }
+
+// A key-pressed event, as the window would deliver it.
+inline sf::Event keyPressedEvent(sf::Keyboard::Key key) {
+    sf::Event event;
+    event.type = sf::Event::KeyPressed;
+    event.key = {};
+    event.key.code = key;
+    return event;
+}
+
+// A scene that records what it is asked to do, and its own destruction.
+class ProbeScene : public Scene {
+public:
+    explicit ProbeScene(int* destroyed = nullptr) : destroyed_(destroyed) {}
+    ~ProbeScene() override {
+        if (destroyed_) {
+            ++*destroyed_;
+        }
+    }
+    void draw(sf::RenderTarget&) override { ++draws; }
+    void update() override {
+        ++updates;
+        if (onUpdate) {
+            onUpdate();
+        }
+    }
+    void keyPressed(sf::Keyboard::Key key) override { keys.push_back(key); }
+    void keyReleased(sf::Keyboard::Key key) override { released.push_back(key); }
+
+    int draws = 0;
+    int updates = 0;
+    std::vector<sf::Keyboard::Key> keys;
+    std::vector<sf::Keyboard::Key> released;
+    std::function<void()> onUpdate;
+
+private:
+    int* destroyed_;
+};
 
 } // namespace testing_support

@@ -12,13 +12,8 @@ using testing_support::writeFile;
 
 namespace {
 
-class RecordingScene : public Scene {
-public:
-    void draw(sf::RenderTarget&) override {}
-    void update() override {}
-    void keyPressed(sf::Keyboard::Key key) override { keys.push_back(key); }
-    std::vector<sf::Keyboard::Key> keys;
-};
+using testing_support::keyPressedEvent;
+using testing_support::ProbeScene;
 
 class GameWindow : public ::testing::Test {
 protected:
@@ -28,7 +23,7 @@ protected:
         testing::internal::CaptureStdout();
         createWindow();
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "createWindow();\n");
-        scene = new RecordingScene;
+        scene = new ProbeScene;
         scene->escapeAction = "null";
         app.currentScene.reset(scene);
     }
@@ -37,16 +32,8 @@ protected:
         app.window.close();
     }
     TempWorkingDir dir;
-    RecordingScene* scene = nullptr;
+    ProbeScene* scene = nullptr;
 };
-
-sf::Event keyEvent(sf::Keyboard::Key key) {
-    sf::Event event;
-    event.type = sf::Event::KeyPressed;
-    event.key = {};
-    event.key.code = key;
-    return event;
-}
 
 } // namespace
 
@@ -65,14 +52,14 @@ TEST_F(GameWindow, OpensWindowedAtTheMinimumSize) {
 TEST_F(GameWindow, F11FlipsFullScreenAndSavesIt) {
     const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
     testing::internal::CaptureStdout();
-    dispatchEvent(keyEvent(sf::Keyboard::F11));
+    dispatchEvent(keyPressedEvent(sf::Keyboard::F11));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "createWindow();\n");
     EXPECT_TRUE(app.fullscreen);
     EXPECT_EQ(app.window.getSize(), sf::Vector2u(desktop.width, desktop.height));
     EXPECT_FLOAT_EQ(app.uiScale, desktop.width / 1280.0f);
     EXPECT_EQ(readFile("config"), "101");
 
-    dispatchEvent(keyEvent(sf::Keyboard::F11));
+    dispatchEvent(keyPressedEvent(sf::Keyboard::F11));
     EXPECT_FALSE(app.fullscreen);
     EXPECT_EQ(app.window.getSize(), sf::Vector2u(1280, 720));
     EXPECT_EQ(readFile("config"), "001");

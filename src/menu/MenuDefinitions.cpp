@@ -4,8 +4,14 @@
 #include "assets/Sound.h"
 #include "menu/Menu.h"
 #include "scenes/MenuScene.h"
+#include "scenes/TankChooseMenuScene.h"
+#include "scenes/Transition.h"
 
 namespace {
+
+// Every quick game goes back to a fresh selection when its round is over.
+const char* const quickPlayEndAction = "quick-play-transition";
+const char* const quickPlayTitle = "Quick Play";
 
 MenuItem action(const char* label, const char* name) {
     return {label, MenuItemKind::Action, name};
@@ -63,6 +69,14 @@ void defineAdvancedMenu() {
 }
 
 void registerMenuActions() {
+    // The selection rises from below while the menu slides away.
+    registerAction("quick-play", [](MenuScene* scene) {
+        scene->pendingScene = new TankChooseMenuScene(quickPlayEndAction, quickPlayTitle, 1);
+        scene->closing = true;
+    });
+    registerAction("quick-play-transition", [](MenuScene*) {
+        changeScene(new Transition(new TankChooseMenuScene(quickPlayEndAction, quickPlayTitle, 0)));
+    });
     registerAction("menu", [](MenuScene*) { changeScene(new MenuScene()); });
     registerAction("close-sub", [](MenuScene* scene) {
         scene->closing = true;

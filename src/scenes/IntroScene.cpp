@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "assets/Resources.h"
 #include "assets/Sound.h"
+#include "scenes/Logo.h"
 #include "scenes/MenuScene.h"
 
 #include <SFML/Graphics/RectangleShape.hpp>
@@ -28,7 +29,6 @@ const int shadowRestAlpha = 99;
 const int coverFadeStep = 3;
 
 const sf::Color coverColour(30, 30, 30);
-const sf::Vector2f logoOrigin(640, 360);
 const unsigned promptSize = 48;
 const float promptLift = 64.0f;
 
@@ -88,15 +88,7 @@ void IntroScene::draw(sf::RenderTarget& target) {
     shadow.setPosition(size / 2.0f);
     target.draw(shadow);
 
-    sf::Sprite logo;
-    logo.setOrigin(logoOrigin);
-    logo.setPosition(size / 2.0f);
-    const float scale = static_cast<float>(logoZoom + 1);
-    logo.setScale(scale, scale);
-    logo.setTexture(Resources::getTexture("title-screen/text-blur"));
-    target.draw(logo, sf::BlendAdd);
-    logo.setTexture(Resources::getTexture("title-screen/text"));
-    target.draw(logo);
+    drawLogo(target, size / 2.0f, static_cast<float>(logoZoom + 1));
 }
 
 void IntroScene::keyPressed(sf::Keyboard::Key key) {

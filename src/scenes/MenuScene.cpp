@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "assets/Resources.h"
 #include "assets/Sound.h"
+#include "scenes/Logo.h"
 
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Sprite.hpp>
@@ -53,7 +54,6 @@ const sf::Color settingOn(0, 255, 0);
 const sf::Color settingOff(255, 0, 0);
 
 // Logo: where the title screen leaves it (pop 1) and where it rests in the menu.
-const sf::Vector2f logoOrigin(640, 360);
 const float logoRestHeight = 200.0f;
 const float logoRestScale = 0.9f;
 const float logoPopScale = 0.1f;
@@ -211,7 +211,7 @@ void MenuScene::draw(sf::RenderTarget& target) {
     }
 
     if (isMain) {
-        drawLogo(target);
+        drawLogoAbovePanel(target);
     }
     if (submenu) {
         submenu->draw(target);
@@ -221,18 +221,11 @@ void MenuScene::draw(sf::RenderTarget& target) {
     }
 }
 
-void MenuScene::drawLogo(sf::RenderTarget& target) {
+void MenuScene::drawLogoAbovePanel(sf::RenderTarget& target) {
     const sf::Vector2u size = target.getSize();
-    sf::Sprite logo;
-    logo.setOrigin(logoOrigin);
-    logo.setPosition(size.x / 2,
-                     logoRestHeight + (size.y / 2 - logoRestHeight) * logoPop + size.x * logoSlide);
-    const float scale = logoRestScale + logoPopScale * logoPop;
-    logo.setScale(scale, scale);
-    logo.setTexture(Resources::getTexture("title-screen/text-blur"));
-    target.draw(logo, sf::BlendAdd);
-    logo.setTexture(Resources::getTexture("title-screen/text"));
-    target.draw(logo);
+    const sf::Vector2f position(
+        size.x / 2, logoRestHeight + (size.y / 2 - logoRestHeight) * logoPop + size.x * logoSlide);
+    drawLogo(target, position, logoRestScale + logoPopScale * logoPop);
 }
 
 void MenuScene::keyPressed(sf::Keyboard::Key key) {

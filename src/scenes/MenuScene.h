@@ -57,5 +57,5 @@ private:
     // The item with selection index `index`, or null.
     const MenuItem* selectableItem(int index) const;
     void activate(const MenuItem& item);
-    void drawLogo(sf::RenderTarget& target);
+    void drawLogoAbovePanel(sf::RenderTarget& target);
 };

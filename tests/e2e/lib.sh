@@ -6,10 +6,7 @@ set -euo pipefail
 
 if [ -z "${BRAKMOOR_E2E_INNER:-}" ]; then
     # A private X server per test, so parallel tests never share the keyboard.
-    # -noreset keeps the server from dropping a client that connects just as
-    # the last one (say, a game run that has ended) disconnects.
-    exec env BRAKMOOR_E2E_INNER=1 ALSOFT_DRIVERS=null \
-        xvfb-run -a -n $((100 + RANDOM % 4000)) -s "-screen 0 1920x1920x24 -noreset" bash "$0" "$@"
+    exec env BRAKMOOR_E2E_INNER=1 "$(dirname "$0")/../../scripts/headless" bash "$0" "$@"
 fi
 
 GAME="$1"

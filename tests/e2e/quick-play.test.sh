@@ -16,7 +16,7 @@ xte 'key Control_R'
 board_shown() {
     screenshot || return 1
     local grey
-    grey=$(convert "$WORK/shot.png" -crop 400x400+440+160 +repage -fuzz 6% -fill white \
+    grey=$(convert "$WORK/shot.png" -crop 400x400+440+160 +repage -fuzz 1% -fill white \
         -opaque 'rgb(229,229,229)' -fill black +opaque white -format '%[fx:mean]' info:)
     awk "BEGIN { exit !($grey > 0.3) }"
 }

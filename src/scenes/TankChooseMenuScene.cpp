@@ -1,0 +1,285 @@
+#include "scenes/TankChooseMenuScene.h"
+
+#include "app/AppState.h"
+#include "app/Colours.h"
+#include "assets/Resources.h"
+#include "assets/Sound.h"
+#include "scenes/GameScene.h"
+#include "scenes/MenuScene.h"
+
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/Text.hpp>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+const int playerCount = 4;
+const sf::Keyboard::Key fireKeys[playerCount] = {sf::Keyboard::Space, sf::Keyboard::RControl,
+                                                 sf::Keyboard::H, sf::Keyboard::Numpad0};
+const char* const keyPictures[playerCount] = {"key/wasd", "key/arrows",
+                                              "key/who-tf-came-up-with-this-one", "key/numpad"};
+
+// Preview tanks: where they stand and how they turn (tank 3 the other way).
+const double previewX = 0;
+const double previewY = 10;
+const double previewTurn = 0.2;
+const double previewTurnDirection[playerCount] = {1, 1, -1, 1};
+const sf::Color unjoinedTank(80, 80, 80);
+
+// Starting: the bar fills one tick at a time and drains by a factor.
+const int playersToStart = 2;
+const int fullCountdown = 90;
+const double drainFactor = 0.6;
+const int roundSwitchTick = 15;
+const int handOverTick = 60;
+const double gameSlideTicks = 60.0;
+// The game slides in from one 1280-pixel screen to the left of its place.
+const double gameSlideFrom = -1280;
+
+// Slide and darkening, per tick.
+const double leavingSlideRate = 0.2;
+const double slideDecay = 0.8;
+const double fadeStep = 0.05;
+const double darkening = 25;
+
+// Bottom bar.
+const float barHeightShare = 0.0625f;
+const float barMargin = 8.0f;
+const float barWidthTrim = 18.0f;
+const float barOutline = 8.0f;
+const sf::Color barFill(107, 107, 107);
+const sf::Color barOutlineColour(80, 80, 80);
+const sf::Color countdownFill(242, 75, 75);
+const sf::Color countdownOutline(178, 53, 53);
+
+// Texts.
+const unsigned statusSize = 24;
+const float statusLineShare = 0.03125f;
+const unsigned headingSize = 48;
+const float headingTop = 50.0f;
+const float textRaise = 1.5f;
+
+// Tanks: the first view sits this fraction of the width to the right; the
+// others follow an eighth of the (unzoomed) width apart.
+const float firstTankShift = -3.25f;
+const float tankSpacingShare = 8.0f;
+const float tankZoom = 0.5f;
+const sf::Vector2f keyPictureOrigin(250, 250);
+const float keyPictureScale = 0.3f;
+const sf::Vector2f keyPicturePosition(0, -90);
+
+// A step computed in double and kept in single precision.
+float step(double value) {
+    return static_cast<float>(value);
+}
+
+sf::Text centredText(const std::string& string, unsigned size, sf::Color colour) {
+    sf::Text text(string, Resources::getFont("clean"), size);
+    text.setFillColor(colour);
+    const sf::FloatRect bounds = text.getLocalBounds();
+    text.setOrigin(bounds.width / 2, textRaise * bounds.height);
+    return text;
+}
+
+} // namespace
+
+double easeInOutExpo(double from, double to, double t) {
+    const double middle = (from + to) / 2;
+    if (t < 0.5) {
+        return from + (middle - from) * std::pow(2.0f, static_cast<float>((2 * t - 1) * 10));
+    }
+    return middle + (to - middle) * (1 - std::pow(2.0f, static_cast<float>(-20 * (t - 0.5))));
+}
+
+TankChooseMenuScene::TankChooseMenuScene(std::string matchEndAction, std::string modeTitle,
+                                         float slideStart)
+    : matchEndAction(std::move(matchEndAction)), modeTitle(std::move(modeTitle)), slide(slideStart),
+      fade(1 - slideStart) {
+    for (int i = 0; i < playerCount; ++i) {
+        Player& tank = displayTanks[i];
+        tank.number = i + 1;
+        tank.x = previewX;
+        tank.y = previewY;
+        tank.angle = std::rand() % 360;
+    }
+    escapeAction = "null";
+}
+
+TankChooseMenuScene::~TankChooseMenuScene() {
+    // A round that was never handed over (the window closed during the
+    // slide, or the hosted menu handed over a new selection first).
+    releaseHeldScene(startingGame);
+}
+
+void TankChooseMenuScene::update() {
+    for (int i = 0; i < playerCount; ++i) {
+        displayTanks[i].angle += previewTurn * previewTurnDirection[i];
+    }
+
+    // startTicks stays 0 until a round has been created: a round that the
+    // hosted menu's hand-over has superseded is not made again.
+    if (!startingGame && startTicks == 0) {
+        int players = 0;
+        for (bool in : joined) {
+            players += in ? 1 : 0;
+        }
+        if (players >= playersToStart) {
+            if (countdown < fullCountdown) {
+                ++countdown;
+            } else {
+                startingGame =
+                    new GameScene(joined[0], joined[1], joined[2], joined[3], matchEndAction);
+            }
+        } else {
+            countdown = static_cast<int>(countdown * drainFactor);
+        }
+    }
+
+    if (leaving) {
+        slide = step(slide + (1 - slide) * leavingSlideRate);
+        if (fade >= fadeStep) {
+            fade = step(fade - fadeStep);
+        }
+    } else {
+        slide = step(slide * slideDecay);
+        if (fade <= 1 - fadeStep) {
+            fade = step(fade + fadeStep);
+        }
+    }
+
+    if (hostedMenu) {
+        const bool gamePending = startingGame && isInstalledScene(startingGame);
+        hostedMenu->update();
+        // A new selection handed over by the menu has replaced, and so
+        // destroyed, the round handed over earlier in this pass.
+        if (gamePending && hostedMenu->pendingScene && isInstalledScene(hostedMenu->pendingScene)) {
+            startingGame = nullptr;
+        }
+    }
+
+    if (startingGame) {
+        startingGame->update();
+        ++startTicks;
+        if (startTicks == roundSwitchTick) {
+            playSound("menu/round_switch");
+        }
+        if (startTicks == handOverTick) {
+            handOverGame();
+        }
+    }
+}
+
+void TankChooseMenuScene::handOverGame() {
+    // The round replaces a new selection that the hosted menu handed over in
+    // this pass; the menu must let go of it before changeScene destroys it.
+    if (hostedMenu && hostedMenu->pendingScene && isInstalledScene(hostedMenu->pendingScene)) {
+        hostedMenu->pendingScene = nullptr;
+    }
+    changeScene(startingGame);
+}
+
+void TankChooseMenuScene::draw(sf::RenderTarget& target) {
+    const sf::Vector2f size(target.getSize());
+    const float W = size.x;
+    const float H = size.y;
+
+    for (int i = 0; i < playerCount; ++i) {
+        displayTanks[i].colour = joined[i] ? playerColours[i + 1] : unjoinedTank;
+    }
+
+    const double progress = startTicks / gameSlideTicks;
+    sf::View view = target.getView();
+    view.move(static_cast<float>(easeInOutExpo(0, W, progress)), 0);
+
+    // Darkens the background drawn before this scene.
+    target.setView(target.getDefaultView());
+    sf::RectangleShape shade(size);
+    const auto shadeGrey = static_cast<sf::Uint8>(255 - fade * darkening);
+    shade.setFillColor(sf::Color(shadeGrey, shadeGrey, shadeGrey));
+    target.draw(shade, sf::BlendMultiply);
+
+    target.setView(view);
+    const float barHeight = H * barHeightShare;
+    sf::RectangleShape bar(sf::Vector2f(W - barWidthTrim, barHeight));
+    bar.setPosition(barMargin, H * slide + H - barHeight - barMargin);
+    bar.setFillColor(barFill);
+    bar.setOutlineThickness(barOutline);
+    bar.setOutlineColor(barOutlineColour);
+    target.draw(bar);
+    if (countdown > 0) {
+        bar.setSize(sf::Vector2f((W - barWidthTrim) * countdown / fullCountdown, barHeight));
+        bar.setFillColor(countdownFill);
+        bar.setOutlineColor(countdownOutline);
+        target.draw(bar);
+    }
+
+    sf::Text status = centredText(countdown == 0 ? "Waiting for Players..." : "Game is Starting...",
+                                  statusSize, sf::Color::White);
+    status.setPosition(W / 2, H - H * statusLineShare + H * slide);
+    target.draw(status);
+
+    sf::Text heading = centredText(modeTitle, headingSize, sf::Color::Black);
+    heading.setPosition(W / 2, H * slide + headingTop);
+    target.draw(heading);
+
+    view.move(W / firstTankShift, -H / 2 - H * slide);
+    view.zoom(tankZoom);
+    sf::Sprite picture;
+    picture.setOrigin(keyPictureOrigin);
+    picture.setScale(keyPictureScale, keyPictureScale);
+    picture.setPosition(keyPicturePosition);
+    for (int i = 0; i < playerCount; ++i) {
+        if (i > 0) {
+            view.zoom(1 / tankZoom);
+            view.move(-W / tankSpacingShare, 0);
+            view.zoom(tankZoom);
+        }
+        target.setView(view);
+        displayTanks[i].draw(target);
+        picture.setTexture(Resources::getTexture(keyPictures[i]));
+        target.draw(picture);
+    }
+
+    if (hostedMenu) {
+        target.setView(target.getDefaultView());
+        hostedMenu->draw(target);
+    }
+    if (startingGame) {
+        sf::View gameView = target.getDefaultView();
+        gameView.move(static_cast<float>(easeInOutExpo(gameSlideFrom, 0, progress)), 0);
+        target.setView(gameView);
+        startingGame->draw(target);
+    }
+}
+
+void TankChooseMenuScene::keyPressed(sf::Keyboard::Key key) {
+    if (hostedMenu) {
+        hostedMenu->keyPressed(key);
+        return;
+    }
+    if (startingGame) {
+        startingGame->keyPressed(key);
+        return;
+    }
+    for (int i = 0; i < playerCount; ++i) {
+        if (key == fireKeys[i]) {
+            joined[i] = !joined[i];
+            playSound(joined[i] ? "menu/activate" : "menu/deactivate");
+        }
+    }
+    if (key == sf::Keyboard::Escape) {
+        leaving = true;
+        hostedMenu = std::make_unique<MenuScene>();
+    }
+}
+
+void TankChooseMenuScene::keyReleased(sf::Keyboard::Key key) {
+    if (hostedMenu) {
+        hostedMenu->keyReleased(key);
+    } else if (startingGame) {
+        startingGame->keyReleased(key);
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/Scene.h"
+#include "game/Player.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+class GameScene;
+class MenuScene;
+
+// The screen on which players join: four turning preview tanks, each joined
+// or left with its fire key. With two or more joined a bar fills; when it is
+// full the round is created and slid in from the right, then handed over.
+// Escape brings the main menu up over the scene.
+class TankChooseMenuScene : public Scene {
+public:
+    // `matchEndAction` goes on to the round; `slideStart` is the starting
+    // offset in window heights (1 rises from below, 0 starts in place).
+    TankChooseMenuScene(std::string matchEndAction, std::string modeTitle, float slideStart);
+    ~TankChooseMenuScene() override;
+
+    void draw(sf::RenderTarget& target) override;
+    void update() override;
+    void keyPressed(sf::Keyboard::Key key) override;
+    void keyReleased(sf::Keyboard::Key key) override;
+
+    // Players 1 to 4 at indices 0 to 3.
+    std::array<bool, 4> joined{};
+    // Previews only: never updated and never sent keys.
+    std::array<Player, 4> displayTanks;
+    // Start countdown in ticks, 0 to the full bar.
+    int countdown = 0;
+    std::string matchEndAction;
+    std::string modeTitle;
+    // Vertical offset in window heights.
+    float slide;
+    // Darkening of the background, 0 to 1.
+    float fade;
+    bool leaving = false;
+    std::unique_ptr<MenuScene> hostedMenu;
+    // Owned by this scene until handed over with changeScene; from then on the
+    // main loop owns it and the destructor leaves it alone.
+    GameScene* startingGame = nullptr;
+    int startTicks = 0;
+
+private:
+    void handOverGame();
+};
+
+// Exponential ease-in-out from `from` to `to` over t in [0, 1]; it stops just
+// short of both ends.
+double easeInOutExpo(double from, double to, double t);
