@@ -8,6 +8,7 @@
 #include "scenes/Transition.h"
 
 #include "FrontEndTestSupport.h"
+#include "TestSupport.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ protected:
         }
     }
 
-    ScratchDirectory scratch;
+    testing_support::TempWorkingDir scratch;
 };
 
 } // namespace
