@@ -177,12 +177,24 @@ void swapScenes() {
     }
 }
 
+void releaseScenes() {
+    app.currentScene.reset();
+    app.nextScene.reset();
+}
+
 int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene) {
     // However the game ends, the asset loader must be done before the
     // resource maps and menus it writes are destroyed.
     struct LoaderStop {
         ~LoaderStop() { stopAssetLoader(); }
     } loaderStop;
+    // An error escaping the loop must not leave the scenes to the static
+    // destructors: those destroy the pending scene before the current one,
+    // so a scene still holding its handed-over successor would destroy it a
+    // second time.
+    struct ScenesRelease {
+        ~ScenesRelease() { releaseScenes(); }
+    } scenesRelease;
     loadSettings();
     createWindow();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -203,9 +215,5 @@ int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene) {
         publishCounters(counters, passDuration);
         swapScenes();
     }
-    // The current scene goes before the pending one: it may hold the pending
-    // scene and must see it still installed.
-    app.currentScene.reset();
-    app.nextScene.reset();
     return 0;
 }

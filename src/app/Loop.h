@@ -32,9 +32,14 @@ void renderFrame();
 void publishCounters(LoopCounters& counters, sf::Time passDuration);
 // Installs the requested successor scene, destroying the current one.
 void swapScenes();
+// Destroys the current scene, then the pending one: the current scene may
+// hold the pending one and must still see it installed.
+void releaseScenes();
 // This frame's random view offset from the shake; decays the shake.
 sf::Vector2f nextShakeOffset();
 
 // Reads the settings, opens the window, installs the scene `makeFirstScene`
 // builds and runs the loop until the window closes. Returns the exit status.
+// However it ends, also by an error raised in the loop, the scenes are
+// released and the asset loader has stopped when it returns.
 int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene);

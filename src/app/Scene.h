@@ -33,3 +33,9 @@ bool isInstalledScene(const Scene* scene);
 // For scenes that keep another scene for later: destroys `scene` unless the
 // main loop has taken it over.
 void releaseHeldScene(Scene* scene);
+
+// Whether a scene kept by another may still be used: it is still the holder's
+// own, or the holder has handed it over and the main loop still has it. The
+// pass goes on after a hand-over, and a later request in it (even one made by
+// the handed-over scene itself) replaces, and so destroys, that scene.
+bool heldSceneUsable(const Scene* scene, bool handedOver);

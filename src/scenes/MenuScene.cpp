@@ -81,7 +81,13 @@ MenuScene::MenuScene(const std::string& id, int depth) : menu(&getMenu(id)), dep
 }
 
 MenuScene::~MenuScene() {
-    releaseHeldScene(pendingScene);
+    if (!pendingHandedOver) {
+        releaseHeldScene(pendingScene);
+    }
+}
+
+Scene* MenuScene::usablePendingScene() const {
+    return heldSceneUsable(pendingScene, pendingHandedOver) ? pendingScene : nullptr;
 }
 
 void MenuScene::openSubmenu(const std::string& id) {
@@ -136,7 +142,10 @@ void MenuScene::update() {
     } else {
         panelSlide += (1.0f - panelSlide) * closingRate;
         logoSlide += (1.0f - logoSlide) * closingRate;
-        if (depth == 0 && pendingScene && panelSlide > closedSlide) {
+        // Handed over once: requesting it again after something else has
+        // replaced it would install a destroyed scene.
+        if (depth == 0 && pendingScene && !pendingHandedOver && panelSlide > closedSlide) {
+            pendingHandedOver = true;
             changeScene(pendingScene);
         }
     }
@@ -154,7 +163,9 @@ void MenuScene::update() {
         escapeAction = "null";
     }
     if (pendingScene) {
-        pendingScene->update();
+        if (Scene* pending = usablePendingScene()) {
+            pending->update();
+        }
         escapeAction = "null";
     }
 }
@@ -216,8 +227,8 @@ void MenuScene::draw(sf::RenderTarget& target) {
     if (submenu) {
         submenu->draw(target);
     }
-    if (pendingScene) {
-        pendingScene->draw(target);
+    if (Scene* pending = usablePendingScene()) {
+        pending->draw(target);
     }
 }
 
@@ -230,7 +241,9 @@ void MenuScene::drawLogoAbovePanel(sf::RenderTarget& target) {
 
 void MenuScene::keyPressed(sf::Keyboard::Key key) {
     if (pendingScene) {
-        pendingScene->keyPressed(key);
+        if (Scene* pending = usablePendingScene()) {
+            pending->keyPressed(key);
+        }
         return;
     }
     if (key == sf::Keyboard::Escape) {
@@ -273,7 +286,7 @@ void MenuScene::activate(const MenuItem& item) {
 void MenuScene::keyReleased(sf::Keyboard::Key key) {
     if (submenu && !submenu->closing) {
         submenu->keyReleased(key);
-    } else if (pendingScene) {
-        pendingScene->keyReleased(key);
+    } else if (Scene* pending = usablePendingScene()) {
+        pending->keyReleased(key);
     }
 }

@@ -52,6 +52,9 @@ public:
     Scene* pendingScene = nullptr;
 
 private:
+    // The pending scene while it may still be used, else null.
+    Scene* usablePendingScene() const;
+    bool pendingHandedOver = false;
     // Index of the last selectable item, -1 when there is none.
     int lastSelectableIndex() const;
     // The item with selection index `index`, or null.

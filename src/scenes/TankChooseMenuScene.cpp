@@ -111,7 +111,13 @@ TankChooseMenuScene::TankChooseMenuScene(std::string matchEndAction, std::string
 TankChooseMenuScene::~TankChooseMenuScene() {
     // A round that was never handed over (the window closed during the
     // slide, or the hosted menu handed over a new selection first).
-    releaseHeldScene(startingGame);
+    if (!gameHandedOver) {
+        releaseHeldScene(startingGame);
+    }
+}
+
+GameScene* TankChooseMenuScene::usableGame() const {
+    return heldSceneUsable(startingGame, gameHandedOver) ? startingGame : nullptr;
 }
 
 void TankChooseMenuScene::update() {
@@ -161,7 +167,9 @@ void TankChooseMenuScene::update() {
     }
 
     if (startingGame) {
-        startingGame->update();
+        if (GameScene* game = usableGame()) {
+            game->update();
+        }
         ++startTicks;
         if (startTicks == roundSwitchTick) {
             playSound("menu/round_switch");
@@ -178,6 +186,10 @@ void TankChooseMenuScene::handOverGame() {
     if (hostedMenu && hostedMenu->pendingScene && isInstalledScene(hostedMenu->pendingScene)) {
         hostedMenu->pendingScene = nullptr;
     }
+    gameHandedOver = true;
+    // When this selection is itself still pending (handed over earlier in
+    // the pass), the request replaces and destroys it: nothing of it may be
+    // touched after this call.
     changeScene(startingGame);
 }
 
@@ -247,11 +259,11 @@ void TankChooseMenuScene::draw(sf::RenderTarget& target) {
         target.setView(target.getDefaultView());
         hostedMenu->draw(target);
     }
-    if (startingGame) {
+    if (GameScene* game = usableGame()) {
         sf::View gameView = target.getDefaultView();
         gameView.move(static_cast<float>(easeInOutExpo(gameSlideFrom, 0, progress)), 0);
         target.setView(gameView);
-        startingGame->draw(target);
+        game->draw(target);
     }
 }
 
@@ -261,7 +273,9 @@ void TankChooseMenuScene::keyPressed(sf::Keyboard::Key key) {
         return;
     }
     if (startingGame) {
-        startingGame->keyPressed(key);
+        if (GameScene* game = usableGame()) {
+            game->keyPressed(key);
+        }
         return;
     }
     for (int i = 0; i < playerCount; ++i) {
@@ -279,7 +293,7 @@ void TankChooseMenuScene::keyPressed(sf::Keyboard::Key key) {
 void TankChooseMenuScene::keyReleased(sf::Keyboard::Key key) {
     if (hostedMenu) {
         hostedMenu->keyReleased(key);
-    } else if (startingGame) {
-        startingGame->keyReleased(key);
+    } else if (GameScene* game = usableGame()) {
+        game->keyReleased(key);
     }
 }

@@ -47,6 +47,9 @@ public:
 
 private:
     void handOverGame();
+    // The round while it may still be used, else null.
+    GameScene* usableGame() const;
+    bool gameHandedOver = false;
 };
 
 // Exponential ease-in-out from `from` to `to` over t in [0, 1]; it stops just

@@ -23,7 +23,7 @@ Transition::~Transition() {
 }
 
 bool Transition::nextAlive() const {
-    return !handedOver || isInstalledScene(next);
+    return heldSceneUsable(next, handedOver);
 }
 
 void Transition::update() {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Closing during loading exits 0; a missing tips file still boots to the
-# title; a missing texture ends the game with its message and status non-zero.
+# title; where a texture the game asks for is missing, or there is no asset
+# directory at all, the game ends with the message and the missing key on
+# standard error and a failure status.
 source "$(dirname "$0")/lib.sh"
 
 # Close at once, while the loader is still at work.
@@ -19,15 +21,25 @@ wait_until 40 "the title screen without tips" title_revealed
 key Escape
 expect_exit 0
 
+# The background is the first texture looked up, once loading is done.
 rm -rf "$WORK/res"
 use_res_without texture/background.png
 start_game
-wait_window
-wait_until 20 "the game to end" bash -c "! kill -0 $GAME_PID 2>/dev/null"
-status=0
-wait "$GAME_PID" || status=$?
-GAME_PID=""
-[ "$status" -ne 0 ] || fail "a missing texture should end the game with a failure status"
-grep -q 'Texture Not Found' "$WORK/stderr.log" || fail "no 'Texture Not Found' on standard error"
-grep -q 'background' "$WORK/stderr.log" || fail "the missing key is not named"
+expect_lookup_failure "Texture Not Found" background
+
+# The logo is looked up only when the title screen draws it.
+rm -rf "$WORK/res"
+use_res_without texture/title-screen/text.png
+start_game
+expect_lookup_failure "Texture Not Found" title-screen/text
+
+# Neither res/ nor ../res/: nothing loads, not even the font, and the
+# background is missing once the (empty) loading is done.
+rm -rf "$WORK/res"
+mkdir "$WORK/run"
+write_config 001
+mv "$WORK/config" "$WORK/run/config"
+start_game "$WORK/run"
+expect_lookup_failure "Texture Not Found" background
+grep -q 'Failed to load font' "$WORK/stderr.log" || fail "SFML did not report the missing font"
 log "passed"

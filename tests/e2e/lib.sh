@@ -56,8 +56,9 @@ use_res_without() {
 write_config() { printf '%s' "$1" >"$WORK/config"; }
 config() { cat "$WORK/config"; }
 
+# start_game [WORKING_DIRECTORY]: the game's working directory defaults to $WORK.
 start_game() {
-    (cd "$WORK" && exec "$GAME" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
+    (cd "${1:-$WORK}" && exec "$GAME" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
     GAME_PID=$!
 }
 
@@ -111,17 +112,52 @@ key() { xdotool key --delay 60 "$@"; }
 
 game_running() { kill -0 "$GAME_PID" 2>/dev/null; }
 
+# A game built with the sanitizers reports on standard error; any report fails.
+expect_no_sanitizer_report() {
+    if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$WORK/stderr.log" 2>/dev/null; then
+        fail "sanitizer report on standard error"
+    fi
+}
+
+# Waits for the game to end and returns its exit status in EXIT_STATUS.
+wait_exit() {
+    wait_until 20 "the game to exit" bash -c "! kill -0 $GAME_PID 2>/dev/null"
+    EXIT_STATUS=0
+    wait "$GAME_PID" || EXIT_STATUS=$?
+    GAME_PID=""
+    expect_no_sanitizer_report
+}
+
 # Waits for the game to end and checks its exit status.
 expect_exit() {
     local expected="$1"
-    wait_until 20 "the game to exit" bash -c "! kill -0 $GAME_PID 2>/dev/null"
-    local status=0
-    wait "$GAME_PID" || status=$?
-    GAME_PID=""
-    [ "$status" -eq "$expected" ] || fail "exit status $status, expected $expected"
+    wait_exit
+    [ "$EXIT_STATUS" -eq "$expected" ] || fail "exit status $EXIT_STATUS, expected $expected"
+}
+
+# The game could not go on: a non-zero status and the message, with the key
+# that was missing, on standard error.
+expect_lookup_failure() {
+    local message="$1" missing_key="$2"
+    wait_exit
+    [ "$EXIT_STATUS" -ne 0 ] || fail "expected a failure status after '$message'"
+    grep -qF "$message: \"$missing_key\"" "$WORK/stderr.log" ||
+        fail "standard error lacks: $message: \"$missing_key\""
 }
 
 trace_lines() { grep -c '^createWindow();$' "$WORK/stdout.log" || true; }
+
+# F11, as soon as the window is there to take it; waits for the new window.
+# (Keys pressed while a window is being re-created reach no window at all.)
+press_f11() {
+    local before
+    before="$(trace_lines)"
+    key F11
+    wait_until 10 "the window to be re-created" bash -c \
+        "[ \"\$(grep -c '^createWindow();\$' '$WORK/stdout.log')\" -gt $before ]"
+    sleep 0.3
+    wait_window
+}
 
 # The title has finished fading in when its dark cover has gone from the top
 # left corner (the loading screen and the cover are both dark there).

@@ -1,0 +1,183 @@
+// Scenes that keep another scene (a menu's pending scene, the selection's
+// round) hand it over and may go on running in the same pass. The scene they
+// handed over can request its own successor before the pass ends, which
+// replaces, and so destroys, it: its holder must then leave it alone.
+#include "app/AppState.h"
+#include "app/Loop.h"
+#include "game/Player.h"
+#include "scenes/GameScene.h"
+#include "scenes/MenuScene.h"
+#include "scenes/TankChooseMenuScene.h"
+#include "scenes/Transition.h"
+
+#include "FrontEndTestSupport.h"
+#include "TestSupport.h"
+
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Key = sf::Keyboard::Key;
+
+// Requests its own successor on its `replaceOn`th update, the way a selection
+// does when its round starts; nothing of it is touched after that request.
+class SelfReplacingScene : public Scene {
+public:
+    SelfReplacingScene(int replaceOn, int* destroyed, int* successorDestroyed)
+        : replaceOn(replaceOn), destroyed(destroyed), successorDestroyed(successorDestroyed) {}
+    ~SelfReplacingScene() override { ++*destroyed; }
+    void draw(sf::RenderTarget&) override {}
+    void update() override {
+        if (++updates == replaceOn) {
+            changeScene(new ProbeScene(successorDestroyed));
+        }
+    }
+
+private:
+    int updates = 0;
+    int replaceOn;
+    int* destroyed;
+    int* successorDestroyed;
+};
+
+// The same for a round: it hands over to its successor, as a finished round
+// does, on its `replaceOn`th update.
+class SelfReplacingRound : public GameScene {
+public:
+    SelfReplacingRound(int replaceOn, int* destroyed, int* successorDestroyed)
+        : replaceOn(replaceOn), destroyed(destroyed), successorDestroyed(successorDestroyed) {}
+    ~SelfReplacingRound() override { ++*destroyed; }
+    void update() override {
+        if (++updates == replaceOn) {
+            changeScene(new ProbeScene(successorDestroyed));
+        }
+    }
+    void keyPressed(Key) override { ++*keysAfterDeath; }
+    int* keysAfterDeath = nullptr;
+
+private:
+    int updates = 0;
+    int replaceOn;
+    int* destroyed;
+    int* successorDestroyed;
+};
+
+class HeldSceneHandOver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeTestPictures();
+        loadTestPictures();
+        buildMenus();
+        app.audio = false;
+    }
+    void TearDown() override { clearInstalledScenes(); }
+
+    // Ticks of one pass: nothing is swapped in between.
+    static void runPass(int ticks) {
+        LoopCounters counters;
+        app.accumulator = tickStep * (ticks + 0.5f);
+        ASSERT_EQ(runDueTicks(counters), ticks);
+    }
+
+    static void drawFrame() {
+        sf::RenderTexture frame;
+        ASSERT_TRUE(frame.create(320, 200));
+        app.currentScene->draw(frame);
+    }
+
+    testing_support::TempWorkingDir scratch;
+};
+
+sf::Event keyPress(Key key) {
+    sf::Event event;
+    event.type = sf::Event::KeyPressed;
+    event.key = {};
+    event.key.code = key;
+    return event;
+}
+
+} // namespace
+
+TEST_F(HeldSceneHandOver, MenuLeavesItsPendingSceneOnceThatHasReplacedItself) {
+    int pendingGone = 0;
+    int successorGone = 0;
+    auto menu = std::make_unique<MenuScene>();
+    menu->panelSlide = 0; // fully shown: the hand-over comes on the 44th tick
+    menu->closing = true;
+    menu->pendingScene = new SelfReplacingScene(50, &pendingGone, &successorGone);
+    app.currentScene = std::move(menu);
+
+    runPass(44);
+    ASSERT_NE(app.nextScene, nullptr);
+    runPass(10); // the pending scene replaced itself on the 50th
+    EXPECT_EQ(pendingGone, 1);
+    dispatchEvent(keyPress(Key::Space));
+    drawFrame();
+    swapScenes();
+    EXPECT_EQ(pendingGone, 1) << "the menu must not destroy it again";
+    EXPECT_EQ(successorGone, 0);
+    releaseScenes();
+    EXPECT_EQ(successorGone, 1);
+}
+
+TEST_F(HeldSceneHandOver, SelectionLeavesItsRoundOnceThatHasReplacedItself) {
+    int roundGone = 0;
+    int successorGone = 0;
+    int keysAfterDeath = 0;
+    auto selection =
+        std::make_unique<TankChooseMenuScene>("quick-play-transition", "Quick Play", 0);
+    auto* round = new SelfReplacingRound(70, &roundGone, &successorGone);
+    round->keysAfterDeath = &keysAfterDeath;
+    selection->startingGame = round;
+    selection->startTicks = 1;
+    app.currentScene = std::move(selection);
+
+    runPass(59); // handed over on its 60th tick
+    ASSERT_EQ(app.nextScene.get(), round);
+    runPass(20); // the round replaced itself on its 70th update
+    EXPECT_EQ(roundGone, 1);
+    dispatchEvent(keyPress(Key::Space));
+    EXPECT_EQ(keysAfterDeath, 0);
+    drawFrame();
+    swapScenes();
+    EXPECT_EQ(roundGone, 1) << "the selection must not destroy it again";
+    releaseScenes();
+    EXPECT_EQ(successorGone, 1);
+}
+
+// "Quick Play", two players join and the round starts, all in one long
+// catch-up pass: the menu hands the selection over, then the selection hands
+// its round over, which replaces (and destroys) the selection while the menu
+// is still the current scene.
+TEST_F(HeldSceneHandOver, QuickPlayIntoARoundInOneLongPass) {
+    std::srand(3);
+    auto menu = std::make_unique<MenuScene>();
+    MenuScene* mainMenu = menu.get();
+    app.currentScene = std::move(menu);
+    runPass(60);                         // the panel settles
+    dispatchEvent(keyPress(Key::Enter)); // "Quick Play"
+    ASSERT_NE(dynamic_cast<TankChooseMenuScene*>(mainMenu->pendingScene), nullptr);
+    dispatchEvent(keyPress(Key::Space));
+    dispatchEvent(keyPress(Key::RControl));
+    runPass(150); // the menu hands over on tick 44, the selection on tick 150
+    auto* round = dynamic_cast<GameScene*>(app.nextScene.get());
+    ASSERT_NE(round, nullptr);
+    runPass(10);
+    dispatchEvent(keyPress(Key::Space));
+    drawFrame();
+    swapScenes();
+    ASSERT_EQ(app.currentScene.get(), round);
+
+    for (auto& object : round->objects) {
+        object->dead = true; // a draw on its next update
+    }
+    runPass(140); // 137 ticks after the draw the round runs "quick-play-transition"
+    auto* transition = dynamic_cast<Transition*>(app.nextScene.get());
+    ASSERT_NE(transition, nullptr);
+    swapScenes();
+    runPass(130);
+    swapScenes();
+    EXPECT_NE(dynamic_cast<TankChooseMenuScene*>(app.currentScene.get()), nullptr);
+}

@@ -1,0 +1,539 @@
+#include "SoakDriver.h"
+
+#include "app/AppState.h"
+#include "app/Loop.h"
+#include "app/Settings.h"
+#include "assets/Sound.h"
+#include "game/Player.h"
+#include "game/Tuning.h"
+#include "scenes/GameScene.h"
+#include "scenes/IntroScene.h"
+#include "scenes/MenuScene.h"
+#include "scenes/TankChooseMenuScene.h"
+#include "scenes/Transition.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+using Key = sf::Keyboard::Key;
+
+// Limits no healthy game comes near: finished voices are purged every 201
+// ticks and bullets expire, so neither list can grow without end.
+const std::size_t voiceLimit = 1000;
+const std::size_t objectLimit = 2000;
+
+// Selection indices of the items the players use.
+const int quickPlayItem = 0;
+const int optionsItem = 1;
+const int exitItem = 2;
+const int backItem = 0;
+const int fpsItem = 2;
+const int soundsItem = 3;
+
+// How eager the players are, per pass.
+const double idleMenuPass = 0.4;
+const double joinPerPass = 0.25;
+const double joinNoisePerPass = 0.01;
+const double selectionEscapePerPass = 0.003;
+const double roundEscapePerPass = 0.0003;
+const double transitionEscapePerPass = 0.002;
+const double windowClosePerPass = 0.0002;
+const double longPassPerPass = 1.0 / 150;
+
+// How often a tank key is pressed while up, and released while down.
+const double fireDown = 0.08;
+const double driveDown = 0.1;
+const double turnDown = 0.06;
+const double keyUp = 0.2;
+
+void fold(std::uint64_t& digest, long long value) {
+    for (int i = 0; i < 8; ++i) {
+        digest ^= static_cast<std::uint64_t>(value >> (8 * i)) & 0xff;
+        digest *= 1099511628211ull;
+    }
+}
+
+// createWindow prints its trace line; a soak re-opens the window hundreds of
+// times, so that line is kept off the report.
+void openWindowQuietly() {
+    std::ostringstream sink;
+    std::streambuf* previous = std::cout.rdbuf(sink.rdbuf());
+    createWindow();
+    std::cout.rdbuf(previous);
+}
+
+} // namespace
+
+SoakDriver::SoakDriver(const SoakOptions& options) : options(options), rng(options.seed) {
+    if (!frame.create(320, 200)) {
+        throw SoakFailure("cannot create the render texture");
+    }
+}
+
+bool SoakDriver::chance(double p) {
+    return std::uniform_real_distribution<double>(0, 1)(rng) < p;
+}
+
+int SoakDriver::between(int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(rng);
+}
+
+void SoakDriver::press(Key key) {
+    sf::Event event;
+    event.type = sf::Event::KeyPressed;
+    event.key = {};
+    event.key.code = key;
+    if (key == Key::Escape) {
+        escapedThisPass = true;
+    }
+    dispatchEvent(event);
+}
+
+void SoakDriver::release(Key key) {
+    sf::Event event;
+    event.type = sf::Event::KeyReleased;
+    event.key = {};
+    event.key.code = key;
+    dispatchEvent(event);
+}
+
+void SoakDriver::releaseHeldKeys() {
+    for (Key key : heldKeys) {
+        release(key);
+    }
+    heldKeys.clear();
+}
+
+SoakReport SoakDriver::run(const std::function<void(const SoakReport&)>& onRound) {
+    std::srand(options.seed);
+    report = SoakReport();
+    startSession();
+    while (report.rounds < options.rounds) {
+        const long before = report.rounds;
+        pass();
+        if (onRound && report.rounds != before) {
+            onRound(report);
+        }
+    }
+    releaseHeldKeys();
+    releaseScenes();
+    return report;
+}
+
+void SoakDriver::startSession() {
+    if (!app.window.isOpen()) {
+        openWindowQuietly();
+    }
+    app.accumulator = sf::Time::Zero;
+    app.currentScene = std::make_unique<IntroScene>();
+    ++report.sessions;
+}
+
+// What the game does once its loop has ended, then a fresh start.
+void SoakDriver::endSession() {
+    if (const auto* current = dynamic_cast<const GameScene*>(app.currentScene.get())) {
+        countEndedRound(*current, true);
+    }
+    heldKeys.clear();
+    releaseScenes();
+    menuPlans.clear();
+    selectionPlans.clear();
+    directRoundsLeft = 0;
+    startSession();
+}
+
+void SoakDriver::pass() {
+    escapedThisPass = false;
+    // The window system's own events (focus, a resize when the window
+    // appears) come first, as in the loop.
+    pumpEvents();
+    act();
+    if (!app.window.isOpen()) {
+        ++report.exits; // by the game's own "exit"
+    } else if (chance(windowClosePerPass)) {
+        sf::Event closed;
+        closed.type = sf::Event::Closed;
+        dispatchEvent(closed);
+        ++report.closes;
+    }
+
+    const int wanted = chance(longPassPerPass) ? between(30, 240) : between(1, 3);
+    int ran = 0;
+    // A resize from the window system drops the backlog; the pass then goes
+    // on with the ticks it still owes, so that one seed always plays alike.
+    while (ran < wanted) {
+        app.accumulator = tickStep * (wanted - ran + 0.5f);
+        ran += runDueTicks(counters);
+    }
+    report.ticks += ran;
+    report.longestPass = std::max<long>(report.longestPass, ran);
+    ticksSinceDraw += ran;
+    if (app.currentScene.get() == round) {
+        roundTicks += ran;
+    }
+    watchRound();
+
+    report.mostVoices = std::max(report.mostVoices, liveSounds.size());
+    if (liveSounds.size() > voiceLimit) {
+        throw SoakFailure("finished voices are not purged: " + std::to_string(liveSounds.size()));
+    }
+    if (ticksSinceDraw >= options.drawEvery && app.window.isOpen()) {
+        ticksSinceDraw = 0;
+        drawFrame();
+    }
+
+    if (app.nextScene) {
+        if (const auto* ending = dynamic_cast<const GameScene*>(app.currentScene.get())) {
+            countEndedRound(*ending, escapedThisPass);
+        }
+        menuPlans.clear();
+        selectionPlans.clear();
+    }
+    swapScenes();
+    if (!app.window.isOpen()) {
+        endSession();
+        return;
+    }
+    checkAfterSwap();
+}
+
+void SoakDriver::watchRound() {
+    const auto* current = dynamic_cast<const GameScene*>(app.currentScene.get());
+    if (current == nullptr) {
+        return;
+    }
+    if (current != round) {
+        round = current;
+        roundTicks = 0;
+    }
+    report.mostObjects = std::max(report.mostObjects, current->objects.size());
+    if (current->objects.size() > objectLimit) {
+        throw SoakFailure("objects pile up in a round: " + std::to_string(current->objects.size()));
+    }
+}
+
+void SoakDriver::countEndedRound(const GameScene& ended, bool escaped) {
+    const Scene* successor = app.nextScene.get();
+    int result;
+    if (ended.roundState == RoundState::RoundOver) {
+        result = ended.winner < 1 ? 0 : ended.winner;
+        if (ended.winner < 1) {
+            ++report.draws;
+        } else {
+            ++report.decided;
+        }
+        // A decided round hands over to the next selection, or straight to
+        // the next round, through a transition.
+        if (!escaped && successor != nullptr) {
+            const auto* transition = dynamic_cast<const Transition*>(successor);
+            const bool fine =
+                transition != nullptr &&
+                (ended.matchEndAction.empty()
+                     ? dynamic_cast<const GameScene*>(transition->next) != nullptr
+                     : dynamic_cast<const TankChooseMenuScene*>(transition->next) != nullptr);
+            if (!fine) {
+                throw SoakFailure("a finished round handed over to the wrong scene");
+            }
+        }
+        if (ended.matchEndAction.empty() && directRoundsLeft > 0) {
+            --directRoundsLeft;
+        }
+    } else {
+        result = -1;
+        ++report.abandoned;
+    }
+    ++report.rounds;
+    fold(report.digest, result);
+    fold(report.digest, roundTicks);
+    fold(report.digest, report.ticks);
+    round = nullptr;
+    roundTicks = 0;
+}
+
+void SoakDriver::checkAfterSwap() {
+    Scene* current = app.currentScene.get();
+    if (current == nullptr) {
+        throw SoakFailure("no scene is current");
+    }
+    if (auto* game = dynamic_cast<GameScene*>(current)) {
+        if (game->roundState == RoundState::RoundOver &&
+            game->curtainGapSlow <= tuning::handOverGap) {
+            throw SoakFailure("a finished round was not handed over");
+        }
+    } else if (auto* transition = dynamic_cast<Transition*>(current)) {
+        if (transition->handedOver) {
+            throw SoakFailure("a transition stayed after its hand-over");
+        }
+    } else if (auto* menu = dynamic_cast<MenuScene*>(current)) {
+        if (menu->pendingScene != nullptr && menu->closing && menu->panelSlide > 0.99f) {
+            throw SoakFailure("a closed menu kept its pending scene");
+        }
+    } else if (auto* selection = dynamic_cast<TankChooseMenuScene*>(current)) {
+        if (selection->startingGame != nullptr && selection->startTicks >= 60) {
+            throw SoakFailure("a round that had slid in was not handed over");
+        }
+    }
+}
+
+void SoakDriver::checkSettingsFile() const {
+    std::ifstream in(settingsFileName, std::ios::binary);
+    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string expected;
+    for (bool on : {app.fullscreen, app.showFps, app.audio}) {
+        expected += on ? '1' : '0';
+    }
+    if (content != expected) {
+        throw SoakFailure("\"config\" holds \"" + content + "\" for settings " + expected);
+    }
+}
+
+void SoakDriver::drawFrame() {
+    frame.setView(frame.getDefaultView());
+    frame.clear();
+    if (app.background) {
+        app.background->draw(frame);
+    }
+    app.currentScene->draw(frame);
+    frame.display();
+    ++report.frames;
+    // Now and then the real render pass, with the shake and the overlay.
+    if (report.frames % options.windowFrameEvery == 0) {
+        renderFrame();
+    }
+}
+
+void SoakDriver::act() {
+    Scene* current = app.currentScene.get();
+    if (auto* transition = dynamic_cast<Transition*>(current)) {
+        // Escape runs what the wrapped scene had: nothing for a selection,
+        // the main menu (replacing the transition early) for a round.
+        if (chance(transitionEscapePerPass)) {
+            press(Key::Escape);
+            return;
+        }
+        current = transition->next;
+    }
+    actOnScene(current);
+}
+
+void SoakDriver::actOnScene(Scene* scene) {
+    if (auto* game = dynamic_cast<GameScene*>(scene)) {
+        actOnRound(*game);
+        return;
+    }
+    releaseHeldKeys();
+    if (dynamic_cast<IntroScene*>(scene) != nullptr) {
+        auto& plan = menuPlans[scene];
+        if (plan.goals.empty()) {
+            // Leave the title at once, or after its animation, or not at all.
+            plan.goals.push_back(chance(0.03) ? MenuGoal::EscapeOut : MenuGoal::QuickPlay);
+        }
+        if (chance(0.05)) {
+            const Key key = plan.goals.front() == MenuGoal::EscapeOut
+                                ? Key::Escape
+                                : (chance(0.5) ? Key::Space : Key::Enter);
+            press(key);
+            release(key);
+        }
+    } else if (auto* menu = dynamic_cast<MenuScene*>(scene)) {
+        actOnMenu(*menu, false);
+    } else if (auto* selection = dynamic_cast<TankChooseMenuScene*>(scene)) {
+        actOnSelection(*selection);
+    }
+}
+
+SoakDriver::MenuPlan SoakDriver::makeMenuPlan(bool hosted) {
+    MenuPlan plan;
+    if (chance(0.4)) {
+        plan.goals.push_back(MenuGoal::OpenOptions);
+        for (int toggles = between(0, 2); toggles > 0; --toggles) {
+            plan.goals.push_back(MenuGoal::ToggleFps);
+        }
+        // Sounds mostly go off and on again, so that most rounds play them.
+        const int soundToggles = !app.audio ? 1 : chance(0.8) ? 2 : between(0, 1);
+        for (int toggles = soundToggles; toggles > 0; --toggles) {
+            plan.goals.insert(plan.goals.begin() + between(1, static_cast<int>(plan.goals.size())),
+                              MenuGoal::ToggleSounds);
+        }
+        plan.goals.push_back(chance(0.5) ? MenuGoal::CloseOptionsByEscape
+                                         : MenuGoal::CloseOptionsByBack);
+    }
+    const double pick = std::uniform_real_distribution<double>(0, 1)(rng);
+    if (hosted) {
+        // Over the selection: a new selection, or wait for a countdown that
+        // is running to start the round under the menu.
+        plan.goals.push_back(pick < 0.6    ? MenuGoal::QuickPlay
+                             : pick < 0.97 ? MenuGoal::Stay
+                                           : MenuGoal::ExitItem);
+    } else {
+        plan.goals.push_back(pick < 0.85   ? MenuGoal::QuickPlay
+                             : pick < 0.92 ? MenuGoal::DirectRounds
+                             : pick < 0.96 ? MenuGoal::ExitItem
+                                           : MenuGoal::EscapeOut);
+    }
+    return plan;
+}
+
+void SoakDriver::actOnMenu(MenuScene& menu, bool hosted) {
+    if (menu.pendingScene != nullptr) {
+        // Sliding out: the new selection is shown over it and takes the keys.
+        if (auto* selection = dynamic_cast<TankChooseMenuScene*>(menu.pendingScene)) {
+            actOnSelection(*selection);
+        }
+        return;
+    }
+    auto& plan = menuPlans[&menu];
+    if (plan.goals.empty()) {
+        plan = makeMenuPlan(hosted);
+    }
+    if (chance(idleMenuPass)) {
+        return;
+    }
+    // One key per pass: a move takes effect in the menu's next update.
+    const auto choose = [this](int selected, int wanted) {
+        const Key key = selected < wanted ? Key::Down : selected > wanted ? Key::Up : Key::Enter;
+        press(key);
+        release(key);
+        return key == Key::Enter;
+    };
+    MenuScene* options = menu.submenu && !menu.submenu->closing ? menu.submenu.get() : nullptr;
+    switch (plan.goals.front()) {
+    case MenuGoal::OpenOptions:
+        if (options != nullptr) {
+            plan.goals.pop_front();
+        } else if (!menu.submenu) {
+            choose(menu.selected, optionsItem);
+        }
+        break;
+    case MenuGoal::ToggleFps:
+    case MenuGoal::ToggleSounds:
+        if (options == nullptr) {
+            plan.goals.pop_front();
+        } else if (choose(options->selected,
+                          plan.goals.front() == MenuGoal::ToggleFps ? fpsItem : soundsItem)) {
+            plan.goals.pop_front();
+            ++report.settingToggles;
+            checkSettingsFile();
+        }
+        break;
+    case MenuGoal::CloseOptionsByEscape:
+        if (options != nullptr) {
+            press(Key::Escape);
+            release(Key::Escape);
+        }
+        plan.goals.pop_front();
+        break;
+    case MenuGoal::CloseOptionsByBack:
+        if (options == nullptr || choose(options->selected, backItem)) {
+            plan.goals.pop_front();
+        }
+        break;
+    case MenuGoal::QuickPlay:
+        if (!menu.submenu && choose(menu.selected, quickPlayItem)) {
+            plan.goals.pop_front();
+        }
+        break;
+    case MenuGoal::ExitItem:
+        if (!menu.submenu && choose(menu.selected, exitItem)) {
+            plan.goals.pop_front();
+        }
+        break;
+    case MenuGoal::EscapeOut:
+        press(Key::Escape);
+        release(Key::Escape);
+        plan.goals.pop_front();
+        break;
+    case MenuGoal::DirectRounds: {
+        // Rounds that follow one another without the selection in between.
+        std::array<int, 4> order{0, 1, 2, 3};
+        std::shuffle(order.begin(), order.end(), rng);
+        std::array<bool, 4> joined{};
+        for (int i = between(2, 4) - 1; i >= 0; --i) {
+            joined[order[i]] = true;
+        }
+        changeScene(new GameScene(joined[0], joined[1], joined[2], joined[3], ""));
+        directRoundsLeft = between(1, 4);
+        plan.goals.pop_front();
+        break;
+    }
+    case MenuGoal::Stay:
+        break;
+    }
+}
+
+void SoakDriver::actOnSelection(TankChooseMenuScene& selection) {
+    if (selection.hostedMenu) {
+        actOnMenu(*selection.hostedMenu, true);
+        return;
+    }
+    if (selection.startingGame != nullptr) {
+        // Sliding in: the round already takes the keys.
+        actOnRound(*selection.startingGame);
+        return;
+    }
+    auto [entry, fresh] = selectionPlans.try_emplace(&selection);
+    SelectionPlan& plan = entry->second;
+    if (fresh) {
+        for (int players = between(2, 4); players > 0;) {
+            const int index = between(0, 3);
+            if (!plan.wanted[index]) {
+                plan.wanted[index] = true;
+                --players;
+            }
+        }
+    }
+    if (!plan.escaped && chance(selectionEscapePerPass)) {
+        plan.escaped = true;
+        press(Key::Escape);
+        release(Key::Escape);
+        return;
+    }
+    for (int index = 0; index < 4; ++index) {
+        const bool noise = chance(joinNoisePerPass);
+        if ((selection.joined[index] != plan.wanted[index] && chance(joinPerPass)) || noise) {
+            const Key fire = keyLayouts[index + 1].fire;
+            press(fire);
+            release(fire);
+        }
+    }
+}
+
+void SoakDriver::actOnRound(GameScene& game) {
+    const bool current = app.currentScene.get() == &game;
+    if (current && game.roundState == RoundState::Playing) {
+        const bool capped = roundTicks > options.tickCap;
+        const bool leaveDirectRounds = game.matchEndAction.empty() && directRoundsLeft == 0;
+        if (capped || leaveDirectRounds || chance(roundEscapePerPass)) {
+            report.capped += capped ? 1 : 0;
+            releaseHeldKeys();
+            press(Key::Escape);
+            return;
+        }
+    }
+    for (int number = 1; number <= 4; ++number) {
+        if (!game.joined[number - 1]) {
+            continue;
+        }
+        const KeyLayout& layout = keyLayouts[number];
+        const std::pair<Key, double> keys[] = {
+            {layout.left, turnDown},  {layout.right, turnDown}, {layout.forward, driveDown},
+            {layout.back, driveDown}, {layout.fire, fireDown},
+        };
+        for (const auto& [key, downChance] : keys) {
+            if (heldKeys.count(key) != 0) {
+                if (chance(keyUp)) {
+                    heldKeys.erase(key);
+                    release(key);
+                }
+            } else if (chance(downChance)) {
+                heldKeys.insert(key);
+                press(key);
+            }
+        }
+    }
+}
