@@ -1,6 +1,7 @@
 #include "FrontEndTestSupport.h"
 
 #include "app/AppState.h"
+#include "app/Loop.h"
 #include "assets/Resources.h"
 #include "assets/Sound.h"
 #include "menu/MenuDefinitions.h"
@@ -149,8 +150,7 @@ int voicesOf(const std::string& soundKey) {
 }
 
 void clearInstalledScenes() {
-    app.currentScene.reset();
-    app.nextScene.reset();
+    releaseScenes();
 }
 
 void buildMenus() {

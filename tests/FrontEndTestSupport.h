@@ -24,7 +24,8 @@ int voicesOf(const std::string& soundKey);
 extern const sf::Color testLogoColour;
 extern const sf::Color testTankColour;
 
-// Destroys the loop's current and pending scene, the current one first.
+// Destroys the loop's current and pending scene, the current one first, and
+// the successors replaced since the last swap.
 void clearInstalledScenes();
 
 using testing_support::ProbeScene;

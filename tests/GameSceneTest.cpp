@@ -1,6 +1,7 @@
 #include "scenes/GameScene.h"
 #include "GameTestSupport.h"
 #include "app/Colours.h"
+#include "app/Loop.h"
 #include "assets/Sound.h"
 #include "game/Bullet.h"
 #include "game/Maze.h"
@@ -232,6 +233,8 @@ TEST_F(SceneFixture, SupersededSuccessorsAreDestroyedExactlyOnce) {
         scene.update();
     }
     EXPECT_EQ(made, 5);
+    EXPECT_EQ(destroyed, 0) << "replaced successors go at the end of the pass";
+    destroyReplacedScenes();
     EXPECT_EQ(destroyed, 4);
     app.nextScene.reset();
     EXPECT_EQ(destroyed, 5);

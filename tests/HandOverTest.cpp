@@ -1,7 +1,7 @@
 // Scenes that keep another scene (a menu's pending scene, the selection's
 // round) hand it over and may go on running in the same pass. The scene they
 // handed over can request its own successor before the pass ends, which
-// replaces, and so destroys, it: its holder must then leave it alone.
+// replaces it: its holder must then leave it alone, and it goes once.
 #include "app/AppState.h"
 #include "app/Loop.h"
 #include "game/Player.h"
@@ -112,11 +112,11 @@ TEST_F(HeldSceneHandOver, MenuLeavesItsPendingSceneOnceThatHasReplacedItself) {
     runPass(44);
     ASSERT_NE(app.nextScene, nullptr);
     runPass(10); // the pending scene replaced itself on the 50th
-    EXPECT_EQ(pendingGone, 1);
+    EXPECT_EQ(pendingGone, 0) << "replaced, it goes when the pass ends";
     dispatchEvent(keyPress(Key::Space));
     drawFrame();
     swapScenes();
-    EXPECT_EQ(pendingGone, 1) << "the menu must not destroy it again";
+    EXPECT_EQ(pendingGone, 1) << "destroyed once, not again by the menu";
     EXPECT_EQ(successorGone, 0);
     releaseScenes();
     EXPECT_EQ(successorGone, 1);
@@ -137,12 +137,12 @@ TEST_F(HeldSceneHandOver, SelectionLeavesItsRoundOnceThatHasReplacedItself) {
     runPass(59); // handed over on its 60th tick
     ASSERT_EQ(app.nextScene.get(), round);
     runPass(20); // the round replaced itself on its 70th update
-    EXPECT_EQ(roundGone, 1);
+    EXPECT_EQ(roundGone, 0) << "replaced, it goes when the pass ends";
     dispatchEvent(keyPress(Key::Space));
-    EXPECT_EQ(keysAfterDeath, 0);
+    EXPECT_EQ(keysAfterDeath, 0) << "a replaced round gets no more keys";
     drawFrame();
     swapScenes();
-    EXPECT_EQ(roundGone, 1) << "the selection must not destroy it again";
+    EXPECT_EQ(roundGone, 1) << "destroyed once, not again by the selection";
     releaseScenes();
     EXPECT_EQ(successorGone, 1);
 }
@@ -180,4 +180,26 @@ TEST_F(HeldSceneHandOver, QuickPlayIntoARoundInOneLongPass) {
     runPass(130);
     swapScenes();
     EXPECT_NE(dynamic_cast<TankChooseMenuScene*>(app.currentScene.get()), nullptr);
+}
+
+// A transition has handed its selection over; later in the same pass the
+// main menu that selection hosts hands over a new selection, which replaces
+// the first one while its hosted menu is still running.
+TEST_F(HeldSceneHandOver, HostedMenuReplacingItsOwnSelectionAfterTheTransition) {
+    std::srand(5);
+    auto* first = new TankChooseMenuScene("quick-play-transition", "Quick Play", 0);
+    app.currentScene = std::make_unique<Transition>(first);
+    runPass(122); // the transition hands the selection over on its 122nd update
+    ASSERT_EQ(app.nextScene.get(), first);
+    dispatchEvent(keyPress(Key::Escape)); // the main menu over the selection
+    ASSERT_NE(first->hostedMenu, nullptr);
+    dispatchEvent(keyPress(Key::Enter)); // its "Quick Play"
+    Scene* second = first->hostedMenu->pendingScene;
+    ASSERT_NE(dynamic_cast<TankChooseMenuScene*>(second), nullptr);
+    runPass(2); // the menu hands the new selection over on its next update
+    EXPECT_EQ(app.nextScene.get(), second);
+    drawFrame();
+    swapScenes();
+    EXPECT_EQ(app.currentScene.get(), second);
+    EXPECT_EQ(app.nextScene.get(), nullptr);
 }

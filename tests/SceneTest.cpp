@@ -18,18 +18,34 @@ protected:
 
 } // namespace
 
-TEST_F(SceneHandOver, SecondRequestDestroysTheFirst) {
+TEST_F(SceneHandOver, SecondRequestDestroysTheFirstAtTheEndOfThePass) {
     int firstDestroyed = 0, secondDestroyed = 0;
     auto* first = new ProbeScene(&firstDestroyed);
     auto* second = new ProbeScene(&secondDestroyed);
     changeScene(first);
     changeScene(second);
-    EXPECT_EQ(firstDestroyed, 1);
     EXPECT_EQ(app.nextScene.get(), second);
+    EXPECT_FALSE(isInstalledScene(first));
+    // The first may be the very scene making the second request: it lives on
+    // until the pass ends.
+    EXPECT_EQ(firstDestroyed, 0);
     swapScenes();
+    EXPECT_EQ(firstDestroyed, 1);
     EXPECT_EQ(app.currentScene.get(), second);
     EXPECT_EQ(app.nextScene, nullptr);
     EXPECT_EQ(secondDestroyed, 0);
+}
+
+TEST_F(SceneHandOver, AReplacedSceneAskedForAgainIsKept) {
+    int firstDestroyed = 0, secondDestroyed = 0;
+    auto* first = new ProbeScene(&firstDestroyed);
+    changeScene(first);
+    changeScene(new ProbeScene(&secondDestroyed));
+    changeScene(first);
+    swapScenes();
+    EXPECT_EQ(app.currentScene.get(), first);
+    EXPECT_EQ(firstDestroyed, 0);
+    EXPECT_EQ(secondDestroyed, 1);
 }
 
 TEST_F(SceneHandOver, RequestingThePendingSceneAgainKeepsIt) {

@@ -1,5 +1,6 @@
 #include "scenes/Transition.h"
 #include "app/AppState.h"
+#include "app/Loop.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <gtest/gtest.h>
@@ -107,7 +108,8 @@ TEST_F(TransitionFixture, ReplacedBeforeTheHandOverItDestroysTheWrappedScene) {
     Counters other;
     changeScene(new Transition(new CountingScene(other)));
     changeScene(new Transition(new CountingScene(other)));
+    swapScenes(); // the replaced one goes at the end of the pass
     EXPECT_EQ(other.destroyed, 1);
-    app.nextScene.reset();
+    app.currentScene.reset();
     EXPECT_EQ(other.destroyed, 2);
 }

@@ -8,6 +8,7 @@
 #include <SFML/System/Clock.hpp>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 // Everything the whole process shares, in one place.
 struct AppState {
@@ -16,6 +17,9 @@ struct AppState {
     // The scene the loop runs, and the successor requested with changeScene.
     std::unique_ptr<Scene> currentScene;
     std::unique_ptr<Scene> nextScene;
+    // Requested successors that a later request replaced in this pass; they
+    // go at the end of the pass, since their code may still be running.
+    std::vector<std::unique_ptr<Scene>> replacedScenes;
 
     std::unique_ptr<BackgroundScene> background;
     // Raised once by the asset loader when the background texture exists.

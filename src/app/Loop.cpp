@@ -175,11 +175,20 @@ void swapScenes() {
         app.currentScene.reset();
         app.currentScene = std::move(app.nextScene);
     }
+    destroyReplacedScenes();
+}
+
+void destroyReplacedScenes() {
+    // Last, so that the scenes they hold see who is installed now.
+    std::vector<std::unique_ptr<Scene>> replaced;
+    replaced.swap(app.replacedScenes);
+    replaced.clear();
 }
 
 void releaseScenes() {
     app.currentScene.reset();
     app.nextScene.reset();
+    destroyReplacedScenes();
 }
 
 int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene) {

@@ -30,10 +30,13 @@ int runDueTicks(LoopCounters& counters);
 void renderFrame();
 // Adds a pass's duration to the period and publishes fps/ups after a second.
 void publishCounters(LoopCounters& counters, sf::Time passDuration);
-// Installs the requested successor scene, destroying the current one.
+// Installs the requested successor scene, destroying the current one and
+// then the successors replaced during the pass.
 void swapScenes();
-// Destroys the current scene, then the pending one: the current scene may
-// hold the pending one and must still see it installed.
+// Destroys the successors that later requests replaced during the pass.
+void destroyReplacedScenes();
+// Destroys the current scene, then the pending one (the current scene may
+// hold the pending one and must still see it installed), then the replaced.
 void releaseScenes();
 // This frame's random view offset from the shake; decays the shake.
 sf::Vector2f nextShakeOffset();

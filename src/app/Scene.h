@@ -23,8 +23,9 @@ public:
 };
 
 // Requests `scene` as the successor of the current scene and takes ownership of
-// it. A different scene still pending is destroyed; requesting the pending
-// scene again changes nothing. The main loop installs it at the end of the pass.
+// it. A different scene still pending is replaced and destroyed at the end of
+// the pass; requesting the pending scene again changes nothing. The main loop
+// installs the successor at the end of the pass.
 void changeScene(Scene* scene);
 
 // Whether the main loop owns `scene` now, as the current or the pending scene.
@@ -37,5 +38,6 @@ void releaseHeldScene(Scene* scene);
 // Whether a scene kept by another may still be used: it is still the holder's
 // own, or the holder has handed it over and the main loop still has it. The
 // pass goes on after a hand-over, and a later request in it (even one made by
-// the handed-over scene itself) replaces, and so destroys, that scene.
+// the handed-over scene itself) replaces that scene, which then only waits
+// to be destroyed at the end of the pass.
 bool heldSceneUsable(const Scene* scene, bool handedOver);

@@ -159,8 +159,8 @@ void TankChooseMenuScene::update() {
     if (hostedMenu) {
         const bool gamePending = startingGame && isInstalledScene(startingGame);
         hostedMenu->update();
-        // A new selection handed over by the menu has replaced, and so
-        // destroyed, the round handed over earlier in this pass.
+        // A new selection handed over by the menu has replaced the round
+        // handed over earlier in this pass.
         if (gamePending && hostedMenu->pendingScene && isInstalledScene(hostedMenu->pendingScene)) {
             startingGame = nullptr;
         }
@@ -181,15 +181,12 @@ void TankChooseMenuScene::update() {
 }
 
 void TankChooseMenuScene::handOverGame() {
-    // The round replaces a new selection that the hosted menu handed over in
-    // this pass; the menu must let go of it before changeScene destroys it.
+    // A new selection that the hosted menu handed over in this pass is
+    // replaced by the round: the menu lets go of it.
     if (hostedMenu && hostedMenu->pendingScene && isInstalledScene(hostedMenu->pendingScene)) {
         hostedMenu->pendingScene = nullptr;
     }
     gameHandedOver = true;
-    // When this selection is itself still pending (handed over earlier in
-    // the pass), the request replaces and destroys it: nothing of it may be
-    // touched after this call.
     changeScene(startingGame);
 }
 
