@@ -203,3 +203,30 @@ TEST_F(HeldSceneHandOver, HostedMenuReplacingItsOwnSelectionAfterTheTransition) 
     EXPECT_EQ(app.currentScene.get(), second);
     EXPECT_EQ(app.nextScene.get(), nullptr);
 }
+
+// The other order: the hosted menu hands its new selection over first, then
+// the transition, later in the same pass, hands over the selection it
+// reveals. That one stays, and must not be left under a menu that has
+// nothing more to show and swallows every key.
+TEST_F(HeldSceneHandOver, SelectionPutBackByItsTransitionDropsItsSpentMenu) {
+    std::srand(6);
+    auto* selection = new TankChooseMenuScene("quick-play-transition", "Quick Play", 0);
+    app.currentScene = std::make_unique<Transition>(selection);
+    runPass(120);
+    swapScenes();
+    dispatchEvent(keyPress(Key::Escape));
+    dispatchEvent(keyPress(Key::Enter)); // "Quick Play" in the hosted menu
+    ASSERT_NE(selection->hostedMenu, nullptr);
+    runPass(2); // the menu hands over on tick 121, the transition on tick 122
+    ASSERT_EQ(app.nextScene.get(), selection);
+    swapScenes();
+    ASSERT_EQ(app.currentScene.get(), selection);
+
+    runPass(1);
+    EXPECT_EQ(selection->hostedMenu, nullptr);
+    EXPECT_FALSE(selection->leaving);
+    dispatchEvent(keyPress(Key::Space));
+    EXPECT_TRUE(selection->joined[0]) << "the fire keys work again";
+    dispatchEvent(keyPress(Key::Escape));
+    EXPECT_NE(selection->hostedMenu, nullptr) << "and Escape brings the menu back";
+}

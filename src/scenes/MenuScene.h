@@ -51,9 +51,13 @@ public:
     // the main loop owns it and the destructor leaves it alone.
     Scene* pendingScene = nullptr;
 
-private:
-    // The pending scene while it may still be used, else null.
+    // The pending scene while it may still be used, else null: once handed
+    // over, only while the main loop still has it.
     Scene* usablePendingScene() const;
+    // Handed over, and then replaced by a later request in the same pass.
+    bool pendingSceneLost() const { return pendingScene != nullptr && !usablePendingScene(); }
+
+private:
     bool pendingHandedOver = false;
     // Index of the last selectable item, -1 when there is none.
     int lastSelectableIndex() const;

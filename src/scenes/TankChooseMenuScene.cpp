@@ -164,6 +164,14 @@ void TankChooseMenuScene::update() {
         if (gamePending && hostedMenu->pendingScene && isInstalledScene(hostedMenu->pendingScene)) {
             startingGame = nullptr;
         }
+        // The menu's "Quick Play" handed a new selection over, but a later
+        // request in the same pass (the transition that reveals this scene)
+        // put this one back: it is just as fresh, so it goes on without the
+        // menu, which has nothing left to show.
+        if (hostedMenu->pendingSceneLost()) {
+            hostedMenu.reset();
+            leaving = false;
+        }
     }
 
     if (startingGame) {

@@ -45,10 +45,12 @@ public:
     GameScene* startingGame = nullptr;
     int startTicks = 0;
 
+    // The round while it may still be used, else null: once handed over,
+    // only while the main loop still has it.
+    GameScene* usableGame() const;
+
 private:
     void handOverGame();
-    // The round while it may still be used, else null.
-    GameScene* usableGame() const;
     bool gameHandedOver = false;
 };
 

@@ -382,7 +382,7 @@ SoakDriver::MenuPlan SoakDriver::makeMenuPlan(bool hosted) {
 void SoakDriver::actOnMenu(MenuScene& menu, bool hosted) {
     if (menu.pendingScene != nullptr) {
         // Sliding out: the new selection is shown over it and takes the keys.
-        if (auto* selection = dynamic_cast<TankChooseMenuScene*>(menu.pendingScene)) {
+        if (auto* selection = dynamic_cast<TankChooseMenuScene*>(menu.usablePendingScene())) {
             actOnSelection(*selection);
         }
         return;
@@ -473,7 +473,9 @@ void SoakDriver::actOnSelection(TankChooseMenuScene& selection) {
     }
     if (selection.startingGame != nullptr) {
         // Sliding in: the round already takes the keys.
-        actOnRound(*selection.startingGame);
+        if (GameScene* game = selection.usableGame()) {
+            actOnRound(*game);
+        }
         return;
     }
     auto [entry, fresh] = selectionPlans.try_emplace(&selection);
