@@ -34,8 +34,6 @@ const char* const keyPictureKeys[] = {
     "key/numpad",
 };
 
-const char* const systemFont = "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf";
-
 std::vector<std::string> textureKeys() {
     std::vector<std::string> keys(std::begin(smallTextureKeys), std::end(smallTextureKeys));
     keys.insert(keys.end(), std::begin(keyPictureKeys), std::end(keyPictureKeys));
@@ -124,7 +122,8 @@ void writeTestPictures() {
         writePicture(key, 500, 500, sf::IntRect(150, 150, 200, 200), sf::Color(0, 0, 255));
     }
     fs::create_directories("res/font");
-    fs::copy_file(systemFont, "res/font/clean.ttf", fs::copy_options::overwrite_existing);
+    fs::copy_file(BRAKMOOR_SOURCE_DIR "/res/font/clean.ttf", "res/font/clean.ttf",
+                  fs::copy_options::overwrite_existing);
 }
 
 void loadTestSounds() {
