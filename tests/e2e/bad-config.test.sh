@@ -28,7 +28,7 @@ start_with_config ''
 [ "$(config)" = "" ] || fail "reading rewrote the file as '$(config)'"
 press_f11
 [ "$(window_size)" = "1280 720" ] || fail "F11 should leave full screen, size $(window_size)"
-[ "$(config)" = "001" ] || fail "config holds '$(config)' after F11"
+expect_config 001 "after F11"
 "$XCLOSE" "$WID"
 expect_exit 0
 
@@ -37,7 +37,7 @@ start_with_config '0'
 [ "$(window_size)" = "1280 720" ] || fail "'0' should start windowed, size $(window_size)"
 press_f11
 press_f11
-[ "$(config)" = "001" ] || fail "config holds '$(config)' after two F11"
+expect_config 001 "after two F11"
 "$XCLOSE" "$WID"
 expect_exit 0
 
@@ -47,7 +47,7 @@ start_with_config '01\r\n111\n'
 [ "$(window_size)" = "1280 720" ] || fail "'01' should start windowed, size $(window_size)"
 wait_until 30 "the FPS overlay" overlay_shown
 press_f11
-[ "$(config)" = "110" ] || fail "config holds '$(config)' after F11"
+expect_config 110 "after F11"
 "$XCLOSE" "$WID"
 expect_exit 0
 

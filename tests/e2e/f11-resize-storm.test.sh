@@ -13,7 +13,7 @@ for press in 1 2 3 4 5 6 7 8 9 10; do
     press_f11
 done
 [ "$(trace_lines)" -eq 11 ] || fail "expected 11 createWindow(); lines, got $(trace_lines)"
-[ "$(config)" = "001" ] || fail "after ten F11 config holds $(config)"
+expect_config 001 "after ten F11"
 [ "$(window_size)" = "1280 720" ] || fail "after ten F11 the window is $(window_size)"
 
 # The sizes asked for, and what the game must make of the last one.

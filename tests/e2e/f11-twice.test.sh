@@ -8,13 +8,13 @@ start_game
 wait_window
 key F11
 wait_until 10 "the second window" bash -c "[ \"\$(grep -c '^createWindow();\$' '$WORK/stdout.log')\" -ge 2 ]"
-wait_until 10 "config to hold 101" bash -c "[ \"\$(cat '$WORK/config')\" = 101 ]"
+expect_config 101 "after the first F11"
 sleep 1
 wait_window
 [ "$(window_size)" = "1920 1920" ] || fail "full-screen size is $(window_size)"
 key F11
 wait_until 10 "the third window" bash -c "[ \"\$(grep -c '^createWindow();\$' '$WORK/stdout.log')\" -ge 3 ]"
-wait_until 10 "config to hold 001" bash -c "[ \"\$(cat '$WORK/config')\" = 001 ]"
+expect_config 001 "after the second F11"
 sleep 1
 wait_window
 [ "$(window_size)" = "1280 720" ] || fail "windowed size is $(window_size)"

@@ -17,8 +17,8 @@ mkdir -p "$home"
 GAME_PID=$!
 wait_window
 per_user="$home/.local/share/brakmoor"
-wait_until 10 "config in the per-user directory" test -f "$per_user/config"
-[ "$(cat "$per_user/config")" = "101" ] || fail "config holds $(cat "$per_user/config")"
+wait_until 10 "config holding 101 in the per-user directory" \
+    bash -c "[ \"\$(cat '$per_user/config' 2>/dev/null)\" = 101 ]"
 [ -L "$per_user/res" ] || fail "res is not a link to the installed resources"
 wait_until 40 "the title screen" title_revealed
 key Escape

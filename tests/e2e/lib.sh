@@ -56,6 +56,20 @@ use_res_without() {
 write_config() { printf '%s' "$1" >"$WORK/config"; }
 config() { cat "$WORK/config"; }
 
+# expect_config CONTENT WHEN: the settings file comes to hold CONTENT. The game
+# saves after it has re-created the window, which takes a while on a busy
+# machine, so this waits rather than looks once.
+expect_config() {
+    local content="$1" when="$2"
+    local deadline=$((SECONDS + 10))
+    until [ "$(config)" = "$content" ]; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            fail "config holds '$(config)' $when, expected '$content'"
+        fi
+        sleep 0.2
+    done
+}
+
 # start_game [WORKING_DIRECTORY]: the game's working directory defaults to $WORK.
 start_game() {
     (cd "${1:-$WORK}" && exec "$GAME" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
