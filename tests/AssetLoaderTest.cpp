@@ -58,6 +58,27 @@ TEST(AssetLoader, LoadsEveryTextureAndSoundBelowTheBase) {
     EXPECT_THROW(Resources::getFont("clean"), LookupError) << "fonts are not the loader's";
 }
 
+TEST(AssetLoader, PicturesDecodedOnTwoThreadsEachReachTheirOwnKey) {
+    TempWorkingDir dir;
+    const unsigned pictures = 40;
+    for (unsigned i = 1; i <= pictures; ++i) {
+        writePng("res/texture/many/p" + std::to_string(i) + ".png", i, 2 * i);
+        writeWav("res/audio/many/s" + std::to_string(i) + ".wav", 10 * i);
+    }
+    writePng("res/texture/many/kept.png", 3, 3);
+    Resources::loadTexture("many/kept");
+    writePng("res/texture/many/kept.png", 9, 9);
+
+    EXPECT_EQ(loadAssetDirectory("res/"), 2 * static_cast<int>(pictures) + 1);
+    for (unsigned i = 1; i <= pictures; ++i) {
+        const std::string name = std::to_string(i);
+        EXPECT_EQ(Resources::getTexture("many/p" + name).getSize(), sf::Vector2u(i, 2 * i)) << i;
+        EXPECT_EQ(Resources::getSoundBuffer("many/s" + name).getSampleCount(), 441u * i) << i;
+    }
+    EXPECT_EQ(Resources::getTexture("many/kept").getSize(), sf::Vector2u(3, 3))
+        << "a key already in the store keeps its first texture";
+}
+
 TEST(AssetLoader, MissingDirectoryLoadsNothing) {
     TempWorkingDir dir;
     EXPECT_EQ(loadAssetDirectory("res/"), 0);

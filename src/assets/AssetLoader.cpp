@@ -4,12 +4,15 @@
 #include "assets/Resources.h"
 #include "menu/MenuDefinitions.h"
 
+#include <SFML/Graphics/Image.hpp>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 std::atomic<bool> assetsLoaded{false};
 
@@ -45,6 +48,66 @@ std::optional<std::string> takeKey(std::string& path, const std::string& kindDir
     return path.size() < 4 ? path : path.substr(0, path.size() - 4);
 }
 
+// The pictures of one walk, decoded by whichever thread takes each first. A
+// picture is written only by the thread that took it and read only once it
+// is marked ready; sf::Image cannot be moved, so each is decoded in place.
+class PictureQueue {
+public:
+    explicit PictureQueue(const std::vector<AssetKeys>& found)
+        : found(found), pictures(found.size()), ready(found.size(), false) {}
+
+    // Decodes the next picture no thread has taken; false when none is left.
+    bool decodeNext() {
+        const std::size_t i = next.fetch_add(1);
+        if (i >= found.size()) {
+            return false;
+        }
+        if (found[i].texture && !stopRequested()) {
+            Resources::decodeTexture(*found[i].texture, pictures[i].emplace());
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ready[i] = true;
+        }
+        decoded.notify_all();
+        return true;
+    }
+
+    void decodeAll() {
+        while (decodeNext()) {
+        }
+    }
+
+    // Picture `i` once decoded (empty when it failed or was not a picture);
+    // decodes later ones rather than wait for another thread.
+    const sf::Image& take(std::size_t i) {
+        while (!isReady(i) && decodeNext()) {
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        decoded.wait(lock, [&] { return ready[i]; });
+        if (!pictures[i]) {
+            pictures[i].emplace();
+        }
+        return *pictures[i];
+    }
+
+    // Frees a picture once its texture holds it.
+    void release(std::size_t i) { pictures[i].reset(); }
+
+private:
+    bool isReady(std::size_t i) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return ready[i];
+    }
+
+    const std::vector<AssetKeys>& found;
+    std::vector<std::optional<sf::Image>> pictures;
+    std::vector<bool> ready;
+    std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable decoded;
+};
+
 } // namespace
 
 AssetKeys assetKeysFor(std::string relativePath) {
@@ -57,28 +120,40 @@ AssetKeys assetKeysFor(std::string relativePath) {
 
 int loadAssetDirectory(const std::string& base) {
     namespace fs = std::filesystem;
-    int files = 0;
+    std::vector<AssetKeys> found;
     std::error_code error;
     fs::recursive_directory_iterator walk(base, fs::directory_options::skip_permission_denied,
                                           error);
     for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
         if (stopRequested()) {
-            break;
+            return static_cast<int>(found.size());
         }
         std::error_code typeError;
-        if (walk->is_directory(typeError)) {
-            continue;
+        if (!walk->is_directory(typeError)) {
+            found.push_back(assetKeysFor(walk->path().string().substr(base.size())));
         }
-        ++files;
-        const AssetKeys keys = assetKeysFor(walk->path().string().substr(base.size()));
-        if (keys.texture) {
-            Resources::loadTexture(*keys.texture);
-        }
-        if (keys.sound) {
+    }
+
+    // Decoding the pictures is most of the loading. A helper thread decodes
+    // while this one loads the sounds (the first opens the audio device) and
+    // then hands the pictures to the store in walk order, so that the first
+    // file of a key still wins, decoding what the helper has not reached.
+    PictureQueue pictures(found);
+    std::thread helper([&pictures] { pictures.decodeAll(); });
+    for (const AssetKeys& keys : found) {
+        if (keys.sound && !stopRequested()) {
             Resources::loadSoundBuffer(*keys.sound);
         }
     }
-    return files;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const sf::Image& picture = pictures.take(i);
+        if (found[i].texture && !stopRequested()) {
+            Resources::storeTexture(*found[i].texture, picture);
+        }
+        pictures.release(i);
+    }
+    helper.join();
+    return static_cast<int>(found.size());
 }
 
 void runAssetLoader() {

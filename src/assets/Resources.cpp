@@ -54,7 +54,24 @@ std::string assetBaseDirectory() {
 }
 
 void loadTexture(const std::string& key) {
-    loadInto(textures, key, "texture/", ".png");
+    if (textures.count(key) == 0) {
+        sf::Image picture;
+        decodeTexture(key, picture);
+        storeTexture(key, picture);
+    }
+}
+
+void decodeTexture(const std::string& key, sf::Image& picture) {
+    picture.loadFromFile(assetBaseDirectory() + "texture/" + key + ".png");
+}
+
+void storeTexture(const std::string& key, const sf::Image& picture) {
+    auto [entry, inserted] = textures.try_emplace(key);
+    // A picture that failed to decode leaves the texture empty, as a failed
+    // load from the file would.
+    if (inserted && picture.getSize().x > 0 && picture.getSize().y > 0) {
+        entry->second.loadFromImage(picture);
+    }
 }
 void loadFont(const std::string& key) {
     loadInto(fonts, key, "font/", ".ttf");

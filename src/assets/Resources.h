@@ -2,6 +2,7 @@
 
 #include <SFML/Audio/SoundBuffer.hpp>
 #include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Texture.hpp>
 #include <string>
 
@@ -17,6 +18,11 @@ std::string assetBaseDirectory();
 // Loads the file for `key` and stores it unless the key is already present. A
 // file that fails to load leaves an empty object (SFML reports why).
 void loadTexture(const std::string& key);
+// The two halves of loadTexture, so that pictures can be decoded on other
+// threads: decodeTexture reads the file (and touches no store);
+// storeTexture keeps the picture under `key` unless the key is present.
+void decodeTexture(const std::string& key, sf::Image& picture);
+void storeTexture(const std::string& key, const sf::Image& picture);
 void loadFont(const std::string& key);
 void loadSoundBuffer(const std::string& key);
 
