@@ -78,17 +78,14 @@ public:
         }
     }
 
-    // Picture `i` once decoded (empty when it failed or was not a picture);
-    // decodes later ones rather than wait for another thread.
-    const sf::Image& take(std::size_t i) {
+    // Picture `i` once decoded, or null when file `i` is no picture or the
+    // loader was stopped; decodes later ones rather than wait for the helper.
+    const sf::Image* take(std::size_t i) {
         while (!isReady(i) && decodeNext()) {
         }
         std::unique_lock<std::mutex> lock(mutex);
         decoded.wait(lock, [&] { return ready[i]; });
-        if (!pictures[i]) {
-            pictures[i].emplace();
-        }
-        return *pictures[i];
+        return pictures[i] ? &*pictures[i] : nullptr;
     }
 
     // Frees a picture once its texture holds it.
@@ -146,9 +143,9 @@ int loadAssetDirectory(const std::string& base) {
         }
     }
     for (std::size_t i = 0; i < found.size(); ++i) {
-        const sf::Image& picture = pictures.take(i);
-        if (found[i].texture && !stopRequested()) {
-            Resources::storeTexture(*found[i].texture, picture);
+        const sf::Image* picture = pictures.take(i);
+        if (picture && !stopRequested()) {
+            Resources::storeTexture(*found[i].texture, *picture);
         }
         pictures.release(i);
     }

@@ -60,14 +60,7 @@ config() { cat "$WORK/config"; }
 # saves after it has re-created the window, which takes a while on a busy
 # machine, so this waits rather than looks once.
 expect_config() {
-    local content="$1" when="$2"
-    local deadline=$((SECONDS + 10))
-    until [ "$(config)" = "$content" ]; do
-        if [ "$SECONDS" -ge "$deadline" ]; then
-            fail "config holds '$(config)' $when, expected '$content'"
-        fi
-        sleep 0.2
-    done
+    wait_until 10 "config to hold '$1' $2" bash -c "[ \"\$(cat '$WORK/config')\" = '$1' ]"
 }
 
 # start_game [WORKING_DIRECTORY]: the game's working directory defaults to $WORK.
