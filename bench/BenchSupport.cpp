@@ -1,8 +1,8 @@
 #include "BenchSupport.h"
 
 #include "app/AppState.h"
-#include "app/LookupError.h"
 #include "assets/AssetLoader.h"
+#include "assets/LookupError.h"
 #include "assets/Resources.h"
 
 #include <fstream>

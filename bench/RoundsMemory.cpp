@@ -119,7 +119,7 @@ int main() {
             // The round's own hand-over: a transition to the next round for
             // the same players.
             if (auto* transition = dynamic_cast<Transition*>(app.currentScene.get())) {
-                round = static_cast<GameScene*>(transition->next);
+                round = static_cast<GameScene*>(transition->next.get());
                 keys.held = {};
                 ++decided;
                 next = true;

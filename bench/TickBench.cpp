@@ -2,9 +2,9 @@
 
 #include "BenchSupport.h"
 #include "app/AppState.h"
-#include "game/BusyRound.h"
 #include "game/Light.h"
 #include "game/Maze.h"
+#include "support/BusyRound.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

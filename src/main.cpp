@@ -1,5 +1,5 @@
-#include "app/LookupError.h"
 #include "app/Loop.h"
+#include "assets/LookupError.h"
 #include "scenes/LoadingScene.h"
 
 #include <iostream>

@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 #include "app/AppState.h"
 #include "app/BuildInfo.h"
-#include "app/LookupError.h"
+#include "assets/LookupError.h"
 #include "assets/Resources.h"
 #include "menu/Menu.h"
 #include "scenes/IntroScene.h"

@@ -4,8 +4,8 @@
 // root (the test's working directory).
 
 #include "app/AppState.h"
+#include "app/Sound.h"
 #include "assets/Resources.h"
-#include "assets/Sound.h"
 
 #include <SFML/Audio/SoundBuffer.hpp>
 #include <SFML/Graphics/Image.hpp>

@@ -14,7 +14,7 @@ constexpr double tolerance = 1e-9;
 
 class BulletFixture : public testsupport::QuietTest {
 protected:
-    GameScene scene{openGrid()};
+    testsupport::TestRound scene{openGrid()};
 
     // Lists a bullet with the given velocity at (x, y).
     template <typename T> T* fire(double x, double y, double vx, double vy) {

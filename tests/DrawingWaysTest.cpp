@@ -1,8 +1,9 @@
 #include "GameTestSupport.h"
-#include "game/BusyRound.h"
-#include "game/DrawMode.h"
 #include "game/Light.h"
 #include "scenes/GameScene.h"
+#include "scenes/WallLayers.h"
+#include "support/BusyRound.h"
+#include "support/CellByCellLight.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Sprite.hpp>
@@ -10,19 +11,25 @@
 
 using testsupport::openGrid;
 
-// The batched way of drawing lights and the kept wall layers must give exactly
-// the pixels of the straightforward way: every light cell as its own pair of
-// rectangles, the wall layers redrawn every frame.
+// The game's way of drawing lights (two batches each) and the kept wall
+// layers must give exactly the pixels of the straightforward way: every
+// light cell as its own pair of rectangles, the wall layers redrawn every
+// frame.
 
 namespace {
 
+enum class Way { Straightforward, Batched };
+
 class DrawingWays : public testsupport::QuietTest {
 protected:
-    void TearDown() override { drawMode = DrawMode::Batched; }
-
-    // Draws as the render pass does: default view, cleared, scene, displayed.
-    static sf::Image render(GameScene& scene, sf::RenderTexture& target, DrawMode mode) {
-        drawMode = mode;
+    // Draws as the render pass does: default view, cleared, scene,
+    // displayed. The straightforward way redraws the wall layers first (the
+    // scene then finds them showing its maze); its lights must already be
+    // cell-by-cell ones.
+    static sf::Image render(GameScene& scene, sf::RenderTexture& target, Way way) {
+        if (way == Way::Straightforward) {
+            wallLayers().draw(scene.walls);
+        }
         target.setView(target.getDefaultView());
         target.clear(sf::Color(20, 30, 40));
         scene.draw(target);
@@ -63,13 +70,13 @@ int lightsIn(const GameScene& scene) {
 } // namespace
 
 TEST_F(DrawingWays, SingleLightGivesTheSamePixelsInTwoDrawCalls) {
-    GameScene scene(openGrid());
+    testsupport::TestRound scene{openGrid()};
     scene.walls.at(2, 2).rightWall = true;
     scene.walls.at(4, 1).bottomWall = true;
     struct Case {
         sf::Color colour;
         int falloff;
-        unsigned long batchedCalls;
+        int batchedCalls;
     };
     const Case cases[] = {
         {sf::Color(200, 100, 50, 90), 30, 2}, // glow and tint
@@ -94,20 +101,16 @@ TEST_F(DrawingWays, SingleLightGivesTheSamePixelsInTwoDrawCalls) {
     for (const Case& c : cases) {
         Light light(c.colour, 2, 2, c.falloff);
         light.scene = &scene;
+        CellByCellLight reference(light);
         sf::Image images[2];
-        unsigned long calls[2];
-        for (DrawMode mode : {DrawMode::Straightforward, DrawMode::Batched}) {
-            drawMode = mode;
+        for (Light* drawn : {static_cast<Light*>(&reference), &light}) {
             target.clear();
             target.draw(sf::Sprite(background));
-            const unsigned long before = Light::drawCalls;
-            light.draw(target);
-            calls[int(mode)] = Light::drawCalls - before;
+            drawn->draw(target);
             target.display();
-            images[int(mode)] = target.getTexture().copyToImage();
+            images[drawn == &light] = target.getTexture().copyToImage();
         }
-        EXPECT_EQ(calls[int(DrawMode::Straightforward)], 200u) << int(c.colour.a);
-        EXPECT_EQ(calls[int(DrawMode::Batched)], c.batchedCalls) << int(c.colour.a);
+        EXPECT_EQ(batchedDrawCalls(light), c.batchedCalls) << int(c.colour.a);
         EXPECT_TRUE(samePixels(images[0], images[1])) << int(c.colour.a);
         if (c.colour.a > 0) {
             EXPECT_NE(images[0].getPixel(150, 150), pattern.getPixel(150, 150))
@@ -125,17 +128,16 @@ TEST_F(DrawingWays, BusyRoundGivesIdenticalFramesBothWays) {
     const auto straightforward = makeBusyRound(bullets, 7);
     const int lights = lightsIn(*batched);
     ASSERT_EQ(lights, 4 + busyRoundFlashes);
+    drawLightsCellByCell(*straightforward);
 
     sf::RenderTexture target;
     ASSERT_TRUE(target.create(1280, 720));
-    const sf::Image first = render(*batched, target, DrawMode::Batched);
-    unsigned long before = Light::drawCalls;
+    const sf::Image first = render(*batched, target, Way::Batched);
     // The second batched frame uses the wall layers kept from the first.
-    const sf::Image kept = render(*batched, target, DrawMode::Batched);
-    EXPECT_EQ(Light::drawCalls - before, 2ul * lights);
-    before = Light::drawCalls;
-    const sf::Image reference = render(*straightforward, target, DrawMode::Straightforward);
-    EXPECT_EQ(Light::drawCalls - before, 200ul * lights);
+    const sf::Image kept = render(*batched, target, Way::Batched);
+    const unsigned long before = CellByCellLight::drawCalls;
+    const sf::Image reference = render(*straightforward, target, Way::Straightforward);
+    EXPECT_EQ(CellByCellLight::drawCalls - before, 200ul * lights) << "every light replaced";
     EXPECT_TRUE(samePixels(first, reference));
     EXPECT_TRUE(samePixels(kept, reference));
 
@@ -146,29 +148,29 @@ TEST_F(DrawingWays, BusyRoundGivesIdenticalFramesBothWays) {
         scene->cameraZoom = 1.37;
         scene->curtainGapFast = 60;
     }
-    EXPECT_TRUE(samePixels(render(*batched, target, DrawMode::Batched),
-                           render(*straightforward, target, DrawMode::Straightforward)));
+    EXPECT_TRUE(samePixels(render(*batched, target, Way::Batched),
+                           render(*straightforward, target, Way::Straightforward)));
 }
 
 TEST_F(DrawingWays, KeptWallLayersShowTheMazeOfTheSceneDrawn) {
     testsupport::TempAssets assets{testsupport::roundTextures()};
     // One pair of layers serves every scene; each frame must still show the
     // maze of the scene drawn, also after its grid has changed.
-    GameScene open(openGrid());
-    GameScene closed{WallGrid()};
+    testsupport::TestRound open{openGrid()};
+    testsupport::TestRound closed{WallGrid()};
     sf::RenderTexture target;
     ASSERT_TRUE(target.create(600, 600));
-    const sf::Image openReference = render(open, target, DrawMode::Straightforward);
-    const sf::Image closedReference = render(closed, target, DrawMode::Straightforward);
+    const sf::Image openReference = render(open, target, Way::Straightforward);
+    const sf::Image closedReference = render(closed, target, Way::Straightforward);
     EXPECT_FALSE(samePixels(openReference, closedReference)) << "the mazes differ";
-    EXPECT_TRUE(samePixels(render(open, target, DrawMode::Batched), openReference));
-    EXPECT_TRUE(samePixels(render(closed, target, DrawMode::Batched), closedReference));
-    EXPECT_TRUE(samePixels(render(open, target, DrawMode::Batched), openReference));
+    EXPECT_TRUE(samePixels(render(open, target, Way::Batched), openReference));
+    EXPECT_TRUE(samePixels(render(closed, target, Way::Batched), closedReference));
+    EXPECT_TRUE(samePixels(render(open, target, Way::Batched), openReference));
 
     open.walls.at(3, 4).rightWall = true;
     open.walls.at(6, 2).bottomWall = true;
-    const sf::Image changed = render(open, target, DrawMode::Batched);
-    EXPECT_TRUE(samePixels(changed, render(open, target, DrawMode::Straightforward)));
+    const sf::Image changed = render(open, target, Way::Batched);
+    EXPECT_TRUE(samePixels(changed, render(open, target, Way::Straightforward)));
     // The new walls' tops are black where the board was before.
     EXPECT_NE(openReference.getPixel(4 * 60 - 1, 4 * 60 + 30), sf::Color::Black);
     EXPECT_EQ(changed.getPixel(4 * 60 - 1, 4 * 60 + 30), sf::Color::Black);

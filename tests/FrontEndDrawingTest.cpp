@@ -1,10 +1,11 @@
 #include "app/AppState.h"
 #include "app/Colours.h"
-#include "assets/Sound.h"
+#include "app/Sound.h"
 #include "scenes/GameScene.h"
 #include "scenes/IntroScene.h"
 #include "scenes/MenuScene.h"
 #include "scenes/TankChooseMenuScene.h"
+#include "support/TestRound.h"
 
 #include "FrontEndTestSupport.h"
 #include "TestSupport.h"
@@ -188,7 +189,7 @@ TEST_F(FrontEndDrawing, TitleOnLandingShowsLogoOverFullShadowAndCover) {
 
 // A round that paints the whole board area in one colour, to see where it
 // is drawn while it slides in.
-class PaintedRound : public GameScene {
+class PaintedRound : public testsupport::TestRound {
 public:
     void update() override {}
     void draw(sf::RenderTarget& target) override {
@@ -232,7 +233,7 @@ TEST_F(FrontEndDrawing, SelectionWithTwoPlayersCountingDown) {
 TEST_F(FrontEndDrawing, RoundSlidesInHalfwayAfterThirtyTicks) {
     TankChooseMenuScene selection("quick-play-transition", "Quick Play", 0);
     tick(selection, 100);
-    selection.startingGame = new PaintedRound();
+    selection.startingGame.hold(std::make_unique<PaintedRound>());
     selection.startTicks = 30;
     const sf::Image image = render(selection, "selection-round-sliding", backdrop);
     // The round's left edge is at the middle of the window...

@@ -2,9 +2,9 @@
 
 #include "app/AppState.h"
 #include "app/Loop.h"
+#include "app/Sound.h"
 #include "assets/Resources.h"
-#include "assets/Sound.h"
-#include "menu/MenuDefinitions.h"
+#include "scenes/MenuActions.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -153,8 +153,5 @@ void clearInstalledScenes() {
 }
 
 void buildMenus() {
-    defineMainMenu();
-    defineOptionsMenu();
-    defineAdvancedMenu();
-    registerMenuActions();
+    buildMenusAndActions();
 }

@@ -1,8 +1,9 @@
 // How the game ends: closing the window in the middle of a hand-over, or an
 // error escaping the loop, must leave no scene behind and destroy none twice.
 #include "app/AppState.h"
-#include "app/LookupError.h"
+#include "app/HeldUntilHandOver.h"
 #include "app/Loop.h"
+#include "assets/LookupError.h"
 #include "menu/Menu.h"
 #include "scenes/MenuScene.h"
 #include "scenes/Transition.h"
@@ -19,19 +20,17 @@ namespace {
 // pending scene; then fails the way a missing asset does.
 class FailingHolder : public Scene {
 public:
-    FailingHolder(Scene* held, int* destroyed) : held(held), destroyed(destroyed) {}
-    ~FailingHolder() override {
-        ++*destroyed;
-        releaseHeldScene(held);
-    }
+    FailingHolder(std::unique_ptr<Scene> held, int* destroyed)
+        : held(std::move(held)), destroyed(destroyed) {}
+    ~FailingHolder() override { ++*destroyed; }
     void draw(sf::RenderTarget&) override {}
     void update() override {
-        changeScene(held);
+        held.handOver();
         throw LookupError("Texture Not Found", "missing");
     }
 
 private:
-    Scene* held;
+    HeldUntilHandOver<Scene> held;
     int* destroyed;
 };
 
@@ -79,8 +78,10 @@ TEST_F(GameEnd, AnErrorInTheLoopReleasesEverySceneOnce) {
     writeTestPictures(); // the font of the overlay, should a frame be drawn
     int heldDestroyed = 0;
     int holderDestroyed = 0;
-    auto* held = new ProbeScene(&heldDestroyed);
-    EXPECT_THROW(runGame([&] { return std::make_unique<FailingHolder>(held, &holderDestroyed); }),
+    EXPECT_THROW(runGame([&] {
+                     return std::make_unique<FailingHolder>(
+                         std::make_unique<ProbeScene>(&heldDestroyed), &holderDestroyed);
+                 }),
                  LookupError);
     EXPECT_EQ(app.currentScene.get(), nullptr);
     EXPECT_EQ(app.nextScene.get(), nullptr);
@@ -98,13 +99,15 @@ TEST_F(GameEnd, ClosingTheWindowInAnyHandOverLeavesNothingBehind) {
     const Case cases[] = {
         {"transition before its hand-over",
          [](int* destroyed) {
-             app.currentScene = std::make_unique<Transition>(new ProbeScene(destroyed));
+             app.currentScene =
+                 std::make_unique<Transition>(std::make_unique<ProbeScene>(destroyed));
              runTicks(30);
          },
          1},
         {"transition that has handed over in this pass",
          [](int* destroyed) {
-             app.currentScene = std::make_unique<Transition>(new ProbeScene(destroyed));
+             app.currentScene =
+                 std::make_unique<Transition>(std::make_unique<ProbeScene>(destroyed));
              for (int i = 0; i < 122; ++i) {
                  app.currentScene->update();
              }
@@ -113,9 +116,9 @@ TEST_F(GameEnd, ClosingTheWindowInAnyHandOverLeavesNothingBehind) {
          1},
         {"transition replaced by its escape action",
          [](int* destroyed) {
-             auto* wrapped = new ProbeScene(destroyed);
+             auto wrapped = std::make_unique<ProbeScene>(destroyed);
              wrapped->escapeAction = "menu";
-             app.currentScene = std::make_unique<Transition>(wrapped);
+             app.currentScene = std::make_unique<Transition>(std::move(wrapped));
              runTicks(10);
              sf::Event escape;
              escape.type = sf::Event::KeyPressed;
@@ -135,8 +138,7 @@ TEST_F(GameEnd, ClosingTheWindowInAnyHandOverLeavesNothingBehind) {
         {"main menu sliding out with its pending scene",
          [](int* destroyed) {
              auto menu = std::make_unique<MenuScene>();
-             menu->pendingScene = new ProbeScene(destroyed);
-             menu->closing = true;
+             menu->closeInto(std::make_unique<ProbeScene>(destroyed));
              app.currentScene = std::move(menu);
              runTicks(20);
          },
@@ -144,14 +146,14 @@ TEST_F(GameEnd, ClosingTheWindowInAnyHandOverLeavesNothingBehind) {
         {"main menu that has handed its pending scene over in this pass",
          [](int* destroyed) {
              auto menu = std::make_unique<MenuScene>();
-             menu->pendingScene = new ProbeScene(destroyed);
-             menu->closing = true;
+             menu->closeInto(std::make_unique<ProbeScene>(destroyed));
              MenuScene* raw = menu.get();
              app.currentScene = std::move(menu);
              for (int i = 0; i < 44; ++i) {
                  raw->update();
              }
-             ASSERT_EQ(app.nextScene.get(), raw->pendingScene);
+             ASSERT_TRUE(raw->pendingScene.installed());
+             ASSERT_EQ(app.nextScene.get(), raw->pendingScene.get());
          },
          1},
     };

@@ -1,4 +1,5 @@
 #include "game/GameObject.h"
+#include "GameTestSupport.h"
 #include "scenes/GameScene.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ public:
 };
 
 struct ListFixture : ::testing::Test {
-    GameScene scene;
+    testsupport::TestRound scene;
     GameObject* append(ObjectKind kind, sf::FloatRect box) {
         scene.objects.push_back(std::make_unique<Probe>(kind, box));
         scene.objects.back()->scene = &scene;

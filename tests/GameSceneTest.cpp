@@ -2,7 +2,7 @@
 #include "GameTestSupport.h"
 #include "app/Colours.h"
 #include "app/Loop.h"
-#include "assets/Sound.h"
+#include "app/Sound.h"
 #include "game/Bullet.h"
 #include "game/Maze.h"
 #include "game/Player.h"
@@ -124,7 +124,7 @@ TEST_F(SceneFixture, PowerupsDropOnTheirTimerWhilePlaying) {
 }
 
 TEST_F(SceneFixture, UpdatePassVisitsListedObjectsOnceAndRemovesTheDead) {
-    GameScene scene(openGrid());
+    testsupport::TestRound scene{openGrid()};
     auto tank = std::make_unique<Player>(sf::Vector2i(4, 4), 1);
     tank->scene = &scene;
     Player* shooter = tank.get();
@@ -154,7 +154,7 @@ TEST_F(SceneFixture, UpdatePassVisitsListedObjectsOnceAndRemovesTheDead) {
 }
 
 TEST_F(SceneFixture, LastTankWinsAfterTheGracePeriod) {
-    GameScene scene(openGrid());
+    testsupport::TestRound scene{openGrid()};
     for (int number : {1, 2, 3}) {
         auto tank = std::make_unique<Player>(sf::Vector2i(number * 2, 2), number);
         tank->scene = &scene;
@@ -176,7 +176,7 @@ TEST_F(SceneFixture, LastTankWinsAfterTheGracePeriod) {
 TEST_F(SceneFixture, LastTwoDyingInOneTickIsADraw) {
     testsupport::TempAssets assets({}, testsupport::roundSounds());
     app.audio = true;
-    GameScene scene(openGrid());
+    testsupport::TestRound scene{openGrid()};
     for (int number : {1, 2}) {
         auto tank = std::make_unique<Player>(sf::Vector2i(4, 4), number);
         tank->scene = &scene;
@@ -199,7 +199,7 @@ TEST_F(SceneFixture, LastTwoDyingInOneTickIsADraw) {
 }
 
 TEST_F(SceneFixture, FinishedRoundRunsItsMatchEndActionEveryTickUntilReplaced) {
-    registerAction("test-count-runs", [](MenuScene* scene) {
+    registerAction("test-count-runs", [](Scene* scene) {
         EXPECT_EQ(scene, nullptr);
         ++ActionCount::runs;
     });
@@ -226,8 +226,9 @@ TEST_F(SceneFixture, SupersededSuccessorsAreDestroyedExactlyOnce) {
         void update() override {}
         void draw(sf::RenderTarget&) override {}
     };
-    registerAction("test-successor",
-                   [](MenuScene*) { changeScene(new Transition(new Successor())); });
+    registerAction("test-successor", [](Scene*) {
+        changeScene(std::make_unique<Transition>(std::make_unique<Successor>()));
+    });
     GameScene scene(false, false, false, false, "test-successor");
     for (int tick = 0; tick < 138 + 4; ++tick) {
         scene.update();
@@ -253,7 +254,7 @@ TEST_F(SceneFixture, EmptyMatchEndActionStartsTheNextRoundThroughATransition) {
     }
     auto* transition = dynamic_cast<Transition*>(app.nextScene.get());
     ASSERT_NE(transition, nullptr);
-    auto* next = dynamic_cast<GameScene*>(transition->next);
+    auto* next = dynamic_cast<GameScene*>(transition->next.get());
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->joined, (std::array<bool, 4>{true, false, true, false}));
     EXPECT_EQ(next->matchEndAction, "");
@@ -359,7 +360,7 @@ TEST_F(DrawFixture, RoundShowsBoardWallsAndTanks) {
 TEST_F(DrawFixture, BannerBandsCloseAndDarken) {
     Resources::loadFont("clean"); // no file: an empty font draws no text
     app.uiScale = 1.0f;
-    GameScene scene(openGrid());
+    testsupport::TestRound scene{openGrid()};
     scene.roundState = RoundState::RoundOver;
     scene.winner = 2;
     struct Case {

@@ -5,6 +5,8 @@
 #include "app/AppState.h"
 #include "assets/Resources.h"
 #include "game/Board.h"
+#include "scenes/GameScene.h"
+#include "support/TestRound.h"
 
 #include <SFML/Audio/SoundBuffer.hpp>
 #include <SFML/Graphics/Image.hpp>

@@ -9,6 +9,7 @@
 #include "scenes/MenuScene.h"
 #include "scenes/TankChooseMenuScene.h"
 #include "scenes/Transition.h"
+#include "support/TestRound.h"
 
 #include "FrontEndTestSupport.h"
 #include "TestSupport.h"
@@ -31,7 +32,7 @@ public:
     void draw(sf::RenderTarget&) override {}
     void update() override {
         if (++updates == replaceOn) {
-            changeScene(new ProbeScene(successorDestroyed));
+            changeScene(std::make_unique<ProbeScene>(successorDestroyed));
         }
     }
 
@@ -44,14 +45,14 @@ private:
 
 // The same for a round: it hands over to its successor, as a finished round
 // does, on its `replaceOn`th update.
-class SelfReplacingRound : public GameScene {
+class SelfReplacingRound : public testsupport::TestRound {
 public:
     SelfReplacingRound(int replaceOn, int* destroyed, int* successorDestroyed)
         : replaceOn(replaceOn), destroyed(destroyed), successorDestroyed(successorDestroyed) {}
     ~SelfReplacingRound() override { ++*destroyed; }
     void update() override {
         if (++updates == replaceOn) {
-            changeScene(new ProbeScene(successorDestroyed));
+            changeScene(std::make_unique<ProbeScene>(successorDestroyed));
         }
     }
     void keyPressed(Key) override { ++*keysAfterDeath; }
@@ -105,8 +106,7 @@ TEST_F(HeldSceneHandOver, MenuLeavesItsPendingSceneOnceThatHasReplacedItself) {
     int successorGone = 0;
     auto menu = std::make_unique<MenuScene>();
     menu->panelSlide = 0; // fully shown: the hand-over comes on the 44th tick
-    menu->closing = true;
-    menu->pendingScene = new SelfReplacingScene(50, &pendingGone, &successorGone);
+    menu->closeInto(std::make_unique<SelfReplacingScene>(50, &pendingGone, &successorGone));
     app.currentScene = std::move(menu);
 
     runPass(44);
@@ -128,9 +128,10 @@ TEST_F(HeldSceneHandOver, SelectionLeavesItsRoundOnceThatHasReplacedItself) {
     int keysAfterDeath = 0;
     auto selection =
         std::make_unique<TankChooseMenuScene>("quick-play-transition", "Quick Play", 0);
-    auto* round = new SelfReplacingRound(70, &roundGone, &successorGone);
+    auto owned = std::make_unique<SelfReplacingRound>(70, &roundGone, &successorGone);
+    SelfReplacingRound* round = owned.get();
     round->keysAfterDeath = &keysAfterDeath;
-    selection->startingGame = round;
+    selection->startingGame.hold(std::move(owned));
     selection->startTicks = 1;
     app.currentScene = std::move(selection);
 
@@ -158,7 +159,7 @@ TEST_F(HeldSceneHandOver, QuickPlayIntoARoundInOneLongPass) {
     app.currentScene = std::move(menu);
     runPass(60);                         // the panel settles
     dispatchEvent(keyPress(Key::Enter)); // "Quick Play"
-    ASSERT_NE(dynamic_cast<TankChooseMenuScene*>(mainMenu->pendingScene), nullptr);
+    ASSERT_NE(dynamic_cast<TankChooseMenuScene*>(mainMenu->pendingScene.get()), nullptr);
     dispatchEvent(keyPress(Key::Space));
     dispatchEvent(keyPress(Key::RControl));
     runPass(150); // the menu hands over on tick 44, the selection on tick 150
@@ -187,14 +188,15 @@ TEST_F(HeldSceneHandOver, QuickPlayIntoARoundInOneLongPass) {
 // the first one while its hosted menu is still running.
 TEST_F(HeldSceneHandOver, HostedMenuReplacingItsOwnSelectionAfterTheTransition) {
     std::srand(5);
-    auto* first = new TankChooseMenuScene("quick-play-transition", "Quick Play", 0);
-    app.currentScene = std::make_unique<Transition>(first);
+    auto owned = std::make_unique<TankChooseMenuScene>("quick-play-transition", "Quick Play", 0);
+    TankChooseMenuScene* first = owned.get();
+    app.currentScene = std::make_unique<Transition>(std::move(owned));
     runPass(122); // the transition hands the selection over on its 122nd update
     ASSERT_EQ(app.nextScene.get(), first);
     dispatchEvent(keyPress(Key::Escape)); // the main menu over the selection
     ASSERT_NE(first->hostedMenu, nullptr);
     dispatchEvent(keyPress(Key::Enter)); // its "Quick Play"
-    Scene* second = first->hostedMenu->pendingScene;
+    Scene* second = first->hostedMenu->pendingScene.get();
     ASSERT_NE(dynamic_cast<TankChooseMenuScene*>(second), nullptr);
     runPass(2); // the menu hands the new selection over on its next update
     EXPECT_EQ(app.nextScene.get(), second);
@@ -210,8 +212,9 @@ TEST_F(HeldSceneHandOver, HostedMenuReplacingItsOwnSelectionAfterTheTransition) 
 // nothing more to show and swallows every key.
 TEST_F(HeldSceneHandOver, SelectionPutBackByItsTransitionDropsItsSpentMenu) {
     std::srand(6);
-    auto* selection = new TankChooseMenuScene("quick-play-transition", "Quick Play", 0);
-    app.currentScene = std::make_unique<Transition>(selection);
+    auto owned = std::make_unique<TankChooseMenuScene>("quick-play-transition", "Quick Play", 0);
+    TankChooseMenuScene* selection = owned.get();
+    app.currentScene = std::make_unique<Transition>(std::move(owned));
     runPass(120);
     swapScenes();
     dispatchEvent(keyPress(Key::Escape));
@@ -229,4 +232,38 @@ TEST_F(HeldSceneHandOver, SelectionPutBackByItsTransitionDropsItsSpentMenu) {
     EXPECT_TRUE(selection->joined[0]) << "the fire keys work again";
     dispatchEvent(keyPress(Key::Escape));
     EXPECT_NE(selection->hostedMenu, nullptr) << "and Escape brings the menu back";
+}
+
+// In one slow pass the hosted menu hands its new selection over and then the
+// round starting under it replaces that selection. A key arriving later in
+// the same pass must not make the spent menu start yet another selection,
+// which nobody would ever hand over or free.
+TEST_F(HeldSceneHandOver, RoundReplacingTheHostedMenusSelectionLeavesNothingBehind) {
+    std::srand(8);
+    auto owned = std::make_unique<TankChooseMenuScene>("quick-play-transition", "Quick Play", 0);
+    TankChooseMenuScene* selection = owned.get();
+    app.currentScene = std::move(owned);
+    dispatchEvent(keyPress(Key::Space));
+    dispatchEvent(keyPress(Key::RControl));
+    runPass(80);                          // counting down
+    dispatchEvent(keyPress(Key::Escape)); // the main menu over the selection
+    dispatchEvent(keyPress(Key::Enter));  // its "Quick Play"
+    ASSERT_NE(selection->hostedMenu, nullptr);
+    const std::weak_ptr<const void> newSelection =
+        selection->hostedMenu->pendingScene.get()->lifetime();
+
+    // The menu hands over on the first tick; the round is made on the
+    // eleventh and handed over sixty ticks later, replacing that selection.
+    runPass(75);
+    ASSERT_NE(dynamic_cast<GameScene*>(app.nextScene.get()), nullptr);
+    EXPECT_EQ(selection->hostedMenu, nullptr) << "the spent menu is dropped";
+    dispatchEvent(keyPress(Key::Enter));
+    dispatchEvent(keyPress(Key::Down));
+    dispatchEvent(keyPress(Key::Enter));
+    runPass(3);
+    drawFrame();
+    swapScenes();
+    EXPECT_NE(dynamic_cast<GameScene*>(app.currentScene.get()), nullptr);
+    EXPECT_TRUE(newSelection.expired()) << "the replaced selection went at the end of the pass";
+    EXPECT_EQ(app.nextScene, nullptr);
 }

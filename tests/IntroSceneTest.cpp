@@ -1,6 +1,6 @@
 #include "scenes/IntroScene.h"
 #include "app/AppState.h"
-#include "assets/Sound.h"
+#include "app/Sound.h"
 #include "scenes/MenuScene.h"
 
 #include "FrontEndTestSupport.h"

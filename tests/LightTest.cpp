@@ -81,7 +81,7 @@ TEST(LightFade, MarkedDeadWhenItsStrengthRunsOut) {
         int deadOnUpdate;
     };
     for (const Case& c : {Case{30, 8}, Case{255, 64}}) {
-        GameScene scene;
+        testsupport::TestRound scene;
         scene.objects.push_back(std::make_unique<Light>(sf::Color(1, 2, 3, c.strength), 0, 0, 5));
         Light& light = static_cast<Light&>(*scene.objects.back());
         light.scene = &scene;
@@ -97,7 +97,7 @@ TEST(LightFade, MarkedDeadWhenItsStrengthRunsOut) {
 }
 
 TEST(LightDrawing, BrightensAndTintsCellByCell) {
-    GameScene scene(openGrid());
+    testsupport::TestRound scene{openGrid()};
     scene.walls.at(2, 2).rightWall = true; // (3, 2) only by a detour of 3 steps
     const sf::Color colour(200, 100, 50, 90);
     Light light(colour, 2, 2, 30);

@@ -69,8 +69,8 @@ TEST_F(Loop, PublishesCountersAfterMoreThanOneSecond) {
 
 TEST_F(Loop, EscapeRunsTheSceneActionAndTheSceneStillGetsTheKey) {
     int menuRuns = 0, nullRuns = 0;
-    registerAction("loop-test-action", [&](MenuScene*) { ++menuRuns; });
-    registerAction("null", [&](MenuScene*) { ++nullRuns; });
+    registerAction("loop-test-action", [&](Scene*) { ++menuRuns; });
+    registerAction("null", [&](Scene*) { ++nullRuns; });
 
     scene->escapeAction = "loop-test-action";
     dispatchEvent(keyPressedEvent(sf::Keyboard::Escape));

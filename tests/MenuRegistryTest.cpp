@@ -1,5 +1,5 @@
 #include "app/AppState.h"
-#include "app/LookupError.h"
+#include "assets/LookupError.h"
 #include "menu/Menu.h"
 #include "scenes/MenuScene.h"
 
@@ -51,8 +51,8 @@ TEST(MenuRegistry, OpeningASubmenuAgainReplacesTheOldOne) {
 TEST(MenuRegistry, FirstRegistrationOfAnActionStays) {
     int first = 0;
     int second = 0;
-    registerAction("registry-probe", [&](MenuScene*) { ++first; });
-    registerAction("registry-probe", [&](MenuScene*) { ++second; });
+    registerAction("registry-probe", [&](Scene*) { ++first; });
+    registerAction("registry-probe", [&](Scene*) { ++second; });
     runAction("registry-probe", nullptr);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
@@ -60,7 +60,7 @@ TEST(MenuRegistry, FirstRegistrationOfAnActionStays) {
 
 TEST(MenuRegistry, NamesAreComparedExactly) {
     int runs = 0;
-    registerAction("registry-case", [&](MenuScene*) { ++runs; });
+    registerAction("registry-case", [&](Scene*) { ++runs; });
     for (const char* name : {"Registry-Case", "REGISTRY-CASE", "registry-case ", "registry-cas"}) {
         runAction(name, nullptr);
     }
@@ -84,7 +84,7 @@ TEST(MenuRegistry, ActionsThatDoNothingLeaveWindowAndSceneAlone) {
             EXPECT_EQ(scene.menu, &getMenu("main"));
             EXPECT_EQ(scene.submenu, nullptr);
             EXPECT_FALSE(scene.closing);
-            EXPECT_EQ(scene.pendingScene, nullptr);
+            EXPECT_FALSE(scene.pendingScene.holds());
             EXPECT_EQ(app.nextScene, nullptr);
         }
     }

@@ -2,7 +2,7 @@
 #include "app/AppState.h"
 #include "app/Loop.h"
 #include "app/Settings.h"
-#include "assets/Sound.h"
+#include "app/Sound.h"
 #include "scenes/TankChooseMenuScene.h"
 #include "scenes/Transition.h"
 
@@ -264,9 +264,9 @@ TEST_F(MenuSceneTest, ClosingMenuHandsItsPendingSceneOverOnThe44thTick) {
     MenuScene* menu = new MenuScene();
     app.currentScene.reset(menu);
     tick(*menu, 600); // fully shown
-    auto* probe = new ProbeScene(&probeGone);
-    menu->pendingScene = probe;
-    menu->closing = true;
+    auto owned = std::make_unique<ProbeScene>(&probeGone);
+    ProbeScene* probe = owned.get();
+    menu->closeInto(std::move(owned));
 
     for (int t = 1; t <= 43; ++t) {
         tick(*menu, 1);
@@ -297,25 +297,16 @@ TEST_F(MenuSceneTest, ClosingMenuHandsItsPendingSceneOverOnThe44thTick) {
 }
 
 TEST_F(MenuSceneTest, DestroyedMenuReleasesOnlyAPendingSceneItStillOwns) {
-    enum class Where { OnlyInMenu, Current, Next };
-    struct Case {
-        Where where;
-        int destroyedWithMenu;
-    };
-    for (const Case& c :
-         {Case{Where::OnlyInMenu, 1}, Case{Where::Current, 0}, Case{Where::Next, 0}}) {
-        SCOPED_TRACE(static_cast<int>(c.where));
+    for (const bool handedOver : {false, true}) {
+        SCOPED_TRACE(handedOver);
         int probeGone = 0;
-        auto* probe = new ProbeScene(&probeGone);
         auto menu = std::make_unique<MenuScene>();
-        menu->pendingScene = probe;
-        if (c.where == Where::Current) {
-            app.currentScene.reset(probe);
-        } else if (c.where == Where::Next) {
-            changeScene(probe);
+        menu->closeInto(std::make_unique<ProbeScene>(&probeGone));
+        if (handedOver) {
+            menu->pendingScene.handOver();
         }
         menu.reset();
-        EXPECT_EQ(probeGone, c.destroyedWithMenu);
+        EXPECT_EQ(probeGone, handedOver ? 0 : 1);
         clearInstalledScenes();
         EXPECT_EQ(probeGone, 1);
     }
@@ -326,7 +317,7 @@ TEST_F(MenuSceneTest, QuickPlayHandsTheSelectionOverOnThe44thTickAndItGetsEveryK
     app.currentScene.reset(menu);
     tick(*menu, 600); // fully shown
     menu->keyPressed(Key::Space);
-    auto* selection = dynamic_cast<TankChooseMenuScene*>(menu->pendingScene);
+    auto* selection = dynamic_cast<TankChooseMenuScene*>(menu->pendingScene.get());
     ASSERT_NE(selection, nullptr);
     EXPECT_TRUE(menu->closing);
     EXPECT_EQ(selection->modeTitle, "Quick Play");
@@ -364,7 +355,7 @@ TEST_F(MenuSceneTest, QuickPlayTransitionRevealsAFreshSelection) {
     runAction("quick-play-transition", nullptr);
     auto* transition = dynamic_cast<Transition*>(app.nextScene.get());
     ASSERT_NE(transition, nullptr);
-    auto* selection = dynamic_cast<TankChooseMenuScene*>(transition->next);
+    auto* selection = dynamic_cast<TankChooseMenuScene*>(transition->next.get());
     ASSERT_NE(selection, nullptr);
     EXPECT_EQ(transition->escapeAction, "null");
     EXPECT_EQ(selection->modeTitle, "Quick Play");

@@ -15,7 +15,7 @@ namespace {
 
 class TankFixture : public testsupport::QuietTest {
 protected:
-    GameScene scene{openGrid()};
+    testsupport::TestRound scene{openGrid()};
 
     void SetUp() override {
         QuietTest::SetUp();

@@ -1,6 +1,6 @@
 #include "assets/Resources.h"
 #include "TestSupport.h"
-#include "app/LookupError.h"
+#include "assets/LookupError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "assets/Sound.h"
+#include "app/Sound.h"
 #include "TestSupport.h"
 #include "app/AppState.h"
-#include "app/LookupError.h"
+#include "assets/LookupError.h"
 #include "assets/Resources.h"
 
 #include <SFML/System/Sleep.hpp>

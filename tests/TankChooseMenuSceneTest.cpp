@@ -1,11 +1,12 @@
 #include "scenes/TankChooseMenuScene.h"
 #include "app/AppState.h"
 #include "app/Loop.h"
-#include "assets/Sound.h"
+#include "app/Sound.h"
 #include "game/Player.h"
 #include "scenes/GameScene.h"
 #include "scenes/MenuScene.h"
 #include "scenes/Transition.h"
+#include "support/TestRound.h"
 
 #include "FrontEndTestSupport.h"
 #include "TestSupport.h"
@@ -22,7 +23,7 @@ using Key = sf::Keyboard::Key;
 const Key fireKeys[4] = {Key::Space, Key::RControl, Key::H, Key::Numpad0};
 
 // A round that counts its own destruction and plays nothing.
-class CountedGame : public GameScene {
+class CountedGame : public testsupport::TestRound {
 public:
     explicit CountedGame(int* destroyed) : destroyed_(destroyed) {}
     ~CountedGame() override { ++*destroyed_; }
@@ -117,7 +118,7 @@ TEST_F(TankChooseTest, EachFireKeyJoinsThenLeavesItsPlayer) {
         selection.keyPressed(fireKeys[player - 1]);
         tick(selection, 300);
         EXPECT_EQ(selection.countdown, 0);
-        EXPECT_EQ(selection.startingGame, nullptr);
+        EXPECT_FALSE(selection.startingGame.holds());
     }
 }
 
@@ -128,7 +129,7 @@ TEST_F(TankChooseTest, CountdownFillsWithTwoAndDrainsWhenOneLeaves) {
     EXPECT_EQ(selection.countdown, 89);
     tick(selection, 1);
     EXPECT_EQ(selection.countdown, 90);
-    EXPECT_EQ(selection.startingGame, nullptr);
+    EXPECT_FALSE(selection.startingGame.holds());
 
     join(selection, {2}); // leaves
     std::vector<int> drained;
@@ -149,7 +150,7 @@ TEST_F(TankChooseTest, CountdownFillsWithTwoAndDrainsWhenOneLeaves) {
     join(selection, {2});
     tick(selection, 1);
     EXPECT_EQ(selection.countdown, 33);
-    EXPECT_EQ(selection.startingGame, nullptr);
+    EXPECT_FALSE(selection.startingGame.holds());
 }
 
 TEST_F(TankChooseTest, RoundGetsTheJoinedPlayersAndIsHandedOverAfterItsSlide) {
@@ -165,9 +166,9 @@ TEST_F(TankChooseTest, RoundGetsTheJoinedPlayersAndIsHandedOverAfterItsSlide) {
             join(*selection, {player});
         }
         tick(*selection, 90);
-        ASSERT_EQ(selection->startingGame, nullptr);
+        ASSERT_FALSE(selection->startingGame.holds());
         tick(*selection, 1);
-        GameScene* game = selection->startingGame;
+        GameScene* game = selection->startingGame.get();
         ASSERT_NE(game, nullptr);
         for (int player = 1; player <= 4; ++player) {
             EXPECT_EQ(game->joined[player - 1], group.count(player) == 1);
@@ -198,7 +199,7 @@ TEST_F(TankChooseTest, OnceTheRoundExistsKeysGoToIt) {
     app.currentScene.reset(selection);
     join(*selection, {1, 2});
     tick(*selection, 91);
-    ASSERT_NE(selection->startingGame, nullptr);
+    ASSERT_TRUE(selection->startingGame.holds());
     liveSounds.clear();
 
     selection->keyPressed(Key::Space);
@@ -206,14 +207,14 @@ TEST_F(TankChooseTest, OnceTheRoundExistsKeysGoToIt) {
     EXPECT_TRUE(selection->joined[0]);
     EXPECT_FALSE(selection->joined[2]);
     EXPECT_TRUE(liveSounds.empty());
-    for (const auto& object : selection->startingGame->objects) {
+    for (const auto& object : selection->startingGame.get()->objects) {
         if (object->kind == ObjectKind::Player) {
             const auto& tank = static_cast<const Player&>(*object);
             EXPECT_EQ(tank.fireHeld, tank.number == 1) << tank.number;
         }
     }
     selection->keyReleased(Key::Space);
-    for (const auto& object : selection->startingGame->objects) {
+    for (const auto& object : selection->startingGame.get()->objects) {
         if (object->kind == ObjectKind::Player) {
             EXPECT_FALSE(static_cast<const Player&>(*object).fireHeld);
         }
@@ -254,9 +255,9 @@ TEST_F(TankChooseTest, EscapeDuringTheCountdownHostsTheMenuAndTheRoundStillStart
     EXPECT_LT(selection->fade, 0.05f);
     EXPECT_GT(selection->slide, 0.99f);
     tick(*selection, 1);
-    ASSERT_NE(selection->startingGame, nullptr);
+    ASSERT_TRUE(selection->startingGame.holds());
     tick(*selection, 60);
-    EXPECT_EQ(app.nextScene.get(), selection->startingGame);
+    EXPECT_EQ(app.nextScene.get(), selection->startingGame.get());
 }
 
 TEST_F(TankChooseTest, DarkeningSettlesByHowTheSceneStarts) {
@@ -330,12 +331,14 @@ TEST_F(TankChooseTest, CompetingHandOversLeaveNoSceneBehindOrDestroyedTwice) {
         app.currentScene.reset(selection);
         selection->keyPressed(Key::Escape);
         MenuScene& menu = *selection->hostedMenu;
-        auto* newSelection = new ProbeScene(&newSelectionGone);
-        menu.pendingScene = newSelection;
+        auto ownedSelection = std::make_unique<ProbeScene>(&newSelectionGone);
+        ProbeScene* newSelection = ownedSelection.get();
+        menu.closeInto(std::move(ownedSelection));
         menu.closing = c.menuClosing;
         menu.panelSlide = c.menuSlide;
-        auto* round = new CountedGame(&roundGone);
-        selection->startingGame = round;
+        auto ownedRound = std::make_unique<CountedGame>(&roundGone);
+        CountedGame* round = ownedRound.get();
+        selection->startingGame.hold(std::move(ownedRound));
         selection->startTicks = c.roundStartTicks;
 
         tick(*selection, c.ticksInPass);
@@ -360,7 +363,7 @@ TEST_F(TankChooseTest, RoundNeverHandedOverGoesWithTheSelection) {
     int roundGone = 0;
     {
         TankChooseMenuScene selection("quick-play-transition", "Quick Play", 0);
-        selection.startingGame = new CountedGame(&roundGone);
+        selection.startingGame.hold(std::make_unique<CountedGame>(&roundGone));
         tick(selection, 20); // the window closes during the slide
     }
     EXPECT_EQ(roundGone, 1);
@@ -369,8 +372,9 @@ TEST_F(TankChooseTest, RoundNeverHandedOverGoesWithTheSelection) {
     roundGone = 0;
     auto* selection = new TankChooseMenuScene("quick-play-transition", "Quick Play", 0);
     app.currentScene.reset(selection);
-    auto* round = new CountedGame(&roundGone);
-    selection->startingGame = round;
+    auto ownedRound = std::make_unique<CountedGame>(&roundGone);
+    CountedGame* round = ownedRound.get();
+    selection->startingGame.hold(std::move(ownedRound));
     selection->startTicks = 50;
     tick(*selection, 10);
     ASSERT_EQ(app.nextScene.get(), round);

@@ -34,9 +34,10 @@ protected:
     CountingScene* wrapped = nullptr;
 
     void SetUp() override {
-        wrapped = new CountingScene(counters);
-        transition = new Transition(wrapped);
-        app.currentScene.reset(transition);
+        auto scene = std::make_unique<CountingScene>(counters);
+        wrapped = scene.get();
+        app.currentScene = std::make_unique<Transition>(std::move(scene));
+        transition = static_cast<Transition*>(app.currentScene.get());
     }
     void TearDown() override {
         app.nextScene.reset();
@@ -55,7 +56,7 @@ TEST_F(TransitionFixture, HandsOverExactlyOnceOnThe122ndUpdate) {
     }
     transition->update();
     EXPECT_EQ(app.nextScene.get(), wrapped);
-    EXPECT_TRUE(transition->handedOver);
+    EXPECT_TRUE(transition->next.handedOver());
     // Further ticks in the same pass still run the pending scene.
     transition->update();
     transition->update();
@@ -64,7 +65,7 @@ TEST_F(TransitionFixture, HandsOverExactlyOnceOnThe122ndUpdate) {
     EXPECT_EQ(transition->escapeAction, "wrapped");
 
     // Once something else supersedes it, the transition leaves it alone.
-    app.nextScene.reset(new CountingScene(counters));
+    app.nextScene = std::make_unique<CountingScene>(counters);
     EXPECT_EQ(counters.destroyed, 1);
     transition->update();
     transition->keyPressed(sf::Keyboard::A);
@@ -106,8 +107,8 @@ TEST_F(TransitionFixture, ReplacedBeforeTheHandOverItDestroysTheWrappedScene) {
 
     // A pending transition superseded by another request.
     Counters other;
-    changeScene(new Transition(new CountingScene(other)));
-    changeScene(new Transition(new CountingScene(other)));
+    changeScene(std::make_unique<Transition>(std::make_unique<CountingScene>(other)));
+    changeScene(std::make_unique<Transition>(std::make_unique<CountingScene>(other)));
     swapScenes(); // the replaced one goes at the end of the pass
     EXPECT_EQ(other.destroyed, 1);
     app.currentScene.reset();

@@ -1,13 +1,24 @@
 #include "app/Background.h"
 
+namespace {
+
+// The pattern is drawn at half its texture's size.
+const float tileScale = 0.5f;
+// Pixels per tick the pattern moves to the right.
+const float scrollStep = 0.6f;
+// Columns reach this far past the right edge, so the wrap never shows a gap.
+const double rightOverrun = 32;
+
+} // namespace
+
 BackgroundScene::BackgroundScene(const sf::Texture& texture) {
     sprite.setTexture(texture);
-    sprite.setScale(0.5f, 0.5f);
+    sprite.setScale(tileScale, tileScale);
     tileSize = static_cast<int>(texture.getSize().x * sprite.getScale().x);
 }
 
 void BackgroundScene::scroll() {
-    scrollOffset += 0.6f;
+    scrollOffset += scrollStep;
     if (scrollOffset >= tileSize) {
         scrollOffset -= tileSize;
     }
@@ -20,9 +31,8 @@ std::vector<sf::Vector2f> BackgroundScene::tilePositions(sf::Vector2u targetSize
     }
     const double width = targetSize.x;
     const double height = targetSize.y;
-    // Columns start one tile left of the scroll position and run 32 px past
-    // the right edge, so the wrap never shows a gap.
-    for (double x = scrollOffset; x < width + tileSize + 32; x += tileSize) {
+    // Columns start one tile left of the scroll position.
+    for (double x = scrollOffset; x < width + tileSize + rightOverrun; x += tileSize) {
         for (double y = 0; y < height + tileSize; y += tileSize) {
             positions.emplace_back(static_cast<float>(x - tileSize), static_cast<float>(y));
         }

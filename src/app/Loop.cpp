@@ -1,11 +1,11 @@
 #include "app/Loop.h"
 
+#include "app/Actions.h"
 #include "app/AppState.h"
 #include "app/Settings.h"
+#include "app/Sound.h"
 #include "assets/AssetLoader.h"
 #include "assets/Resources.h"
-#include "assets/Sound.h"
-#include "menu/Menu.h"
 
 #include <SFML/Graphics/Text.hpp>
 #include <SFML/Window/Event.hpp>

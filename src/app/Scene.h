@@ -2,6 +2,7 @@
 
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Window/Keyboard.hpp>
+#include <memory>
 #include <string>
 
 // A full-screen scene: the main loop updates the current one every tick, draws
@@ -20,24 +21,19 @@ public:
 
     // Name of the action Escape runs while this scene is current; "null" runs none.
     std::string escapeAction = "menu";
+
+    // Expires when the scene is destroyed, so that whoever only observes it
+    // never mistakes a newer scene at the same address for it.
+    std::weak_ptr<const void> lifetime() const { return alive; }
+
+private:
+    std::shared_ptr<const void> alive = std::make_shared<char>();
 };
 
-// Requests `scene` as the successor of the current scene and takes ownership of
-// it. A different scene still pending is replaced and destroyed at the end of
-// the pass; requesting the pending scene again changes nothing. The main loop
-// installs the successor at the end of the pass.
-void changeScene(Scene* scene);
+// Requests `scene` as the successor of the current scene; the main loop
+// installs it at the end of the pass. A successor still pending is replaced
+// and destroyed at the end of the pass, since its code may still be running.
+void changeScene(std::unique_ptr<Scene> scene);
 
 // Whether the main loop owns `scene` now, as the current or the pending scene.
 bool isInstalledScene(const Scene* scene);
-
-// For scenes that keep another scene for later: destroys `scene` unless the
-// main loop has taken it over.
-void releaseHeldScene(Scene* scene);
-
-// Whether a scene kept by another may still be used: it is still the holder's
-// own, or the holder has handed it over and the main loop still has it. The
-// pass goes on after a hand-over, and a later request in it (even one made by
-// the handed-over scene itself) replaces that scene, which then only waits
-// to be destroyed at the end of the pass.
-bool heldSceneUsable(const Scene* scene, bool handedOver);

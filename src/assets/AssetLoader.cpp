@@ -1,8 +1,6 @@
 #include "assets/AssetLoader.h"
 
-#include "app/AppState.h"
 #include "assets/Resources.h"
-#include "menu/MenuDefinitions.h"
 
 #include <SFML/Graphics/Image.hpp>
 #include <algorithm>
@@ -153,23 +151,24 @@ int loadAssetDirectory(const std::string& base) {
     return static_cast<int>(found.size());
 }
 
-void runAssetLoader() {
+void runAssetLoader(const LoaderSteps& steps) {
     loadAssetDirectory(Resources::assetBaseDirectory());
-    defineMainMenu();
-    defineOptionsMenu();
-    defineAdvancedMenu();
-    registerMenuActions();
+    if (steps.buildAfterFiles) {
+        steps.buildAfterFiles();
+    }
     {
         std::unique_lock<std::mutex> lock(loader.mutex);
         loader.wake.wait_for(lock, settleTime, [] { return loader.stopRequested; });
     }
     assetsLoaded.store(true, std::memory_order_release);
-    app.showBackground.store(true, std::memory_order_release);
+    if (steps.announce) {
+        steps.announce();
+    }
 }
 
-void startAssetLoader() {
+void startAssetLoader(LoaderSteps steps) {
     if (!loader.thread.joinable()) {
-        loader.thread = std::thread(runAssetLoader);
+        loader.thread = std::thread([steps = std::move(steps)] { runAssetLoader(steps); });
     }
 }
 

@@ -1,18 +1,28 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 
-// Raised once by the loader when every texture, sound buffer and menu exists.
+// Raised once by the loader when every texture and sound buffer exists and
+// `buildAfterFiles` has run.
 extern std::atomic<bool> assetsLoaded;
 
+// What the loader thread does besides loading files: `buildAfterFiles` runs
+// once every file is loaded (the menus are built there), `announce` right
+// after assetsLoaded has been raised. Both run on the loader thread.
+struct LoaderSteps {
+    std::function<void()> buildAfterFiles;
+    std::function<void()> announce;
+};
+
 // Starts the background thread that loads every texture and sound below the
-// asset directory, builds the menus, waits a second and raises assetsLoaded
-// and app.showBackground.
-void startAssetLoader();
+// asset directory, runs `steps.buildAfterFiles`, waits a second, raises
+// assetsLoaded and runs `steps.announce`. Once per process.
+void startAssetLoader(LoaderSteps steps);
 // The thread's body.
-void runAssetLoader();
+void runAssetLoader(const LoaderSteps& steps);
 // Asks a loader that is still running to finish early and waits for it, so
 // that nothing it touches is destroyed under it at exit. Safe to call always.
 void stopAssetLoader();

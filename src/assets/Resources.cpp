@@ -1,6 +1,6 @@
 #include "assets/Resources.h"
 
-#include "app/LookupError.h"
+#include "assets/LookupError.h"
 
 #include <map>
 

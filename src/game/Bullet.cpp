@@ -1,10 +1,8 @@
 #include "game/Bullet.h"
 
-#include "app/AppState.h"
 #include "assets/Resources.h"
-#include "assets/Sound.h"
 #include "game/Board.h"
-#include "scenes/GameScene.h"
+#include "game/Round.h"
 
 #include <SFML/Graphics/Sprite.hpp>
 #include <cmath>
@@ -41,7 +39,7 @@ void Bullet::update() {
     }
     x += vx;
     y += vy;
-    const WallHit hit = bulletWallHit(bounds, scene->walls, x, y);
+    const WallHit hit = bulletWallHit(bounds, scene->wallGrid(), x, y);
     // The board edge counts as reached when the centre is within half the box.
     const int edge = static_cast<int>(bounds.height / 2.0f);
     const int far = tuning::boardSize - edge;
@@ -94,8 +92,8 @@ void LargeBullet::update() {
     Bullet::update();
     --fuse;
     if (fuse < tuning::fuseTickingBelow && fuse % 2 == 0) {
-        playSound("tank/bullet");
-        playSound("tank/bullet");
+        scene->playSound("tank/bullet");
+        scene->playSound("tank/bullet");
     }
     if (fuse == 0) {
         burst();
@@ -103,7 +101,7 @@ void LargeBullet::update() {
 }
 
 void LargeBullet::burst() {
-    startShake(tuning::burstShakeMagnitude, tuning::burstShakeFrames);
+    scene->startShake(tuning::burstShakeMagnitude, tuning::burstShakeFrames);
     for (int i = 0; i < tuning::fragmentCount; ++i) {
         auto fragment =
             std::make_unique<Bullet>(x, y, i * tuning::fragmentAngleStep, tuning::fragmentSpeed);

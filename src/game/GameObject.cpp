@@ -1,27 +1,11 @@
 #include "game/GameObject.h"
 
 #include "game/Board.h"
-#include "scenes/GameScene.h"
-
-namespace {
-
-std::unique_ptr<GameObject>* findListed(GameScene* scene, const GameObject* object) {
-    if (scene == nullptr) {
-        return nullptr;
-    }
-    for (auto& entry : scene->objects) {
-        if (entry.get() == object) {
-            return &entry;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
+#include "game/Round.h"
 
 void GameObject::addObject(std::unique_ptr<GameObject> object) {
     object->scene = scene;
-    scene->objects.push_front(std::move(object));
+    scene->addObject(std::move(object));
 }
 
 void GameObject::markDead() {
@@ -29,19 +13,11 @@ void GameObject::markDead() {
 }
 
 void GameObject::removeObject(GameObject* other) {
-    if (auto* entry = findListed(scene, other)) {
-        (*entry)->dead = true;
+    if (scene != nullptr) {
+        scene->flagDead(other);
     }
 }
 
 GameObject* GameObject::findColliding(ObjectKind wanted) const {
-    if (scene == nullptr) {
-        return nullptr;
-    }
-    for (const auto& entry : scene->objects) {
-        if (entry->kind == wanted && boxesOverlap(entry->bounds, bounds)) {
-            return entry.get();
-        }
-    }
-    return nullptr;
+    return scene != nullptr ? firstColliding(scene->listedObjects(), wanted, bounds) : nullptr;
 }

@@ -5,7 +5,7 @@
 #include <SFML/Window/Keyboard.hpp>
 #include <memory>
 
-class GameScene;
+class Round;
 
 // Type codes used by findColliding (code 3 is not used).
 enum class ObjectKind { Player = 0, Bullet = 1, Light = 2, PowerupEntity = 4 };
@@ -25,7 +25,7 @@ public:
     virtual void keyPressed(sf::Keyboard::Key) {}
     virtual void keyReleased(sf::Keyboard::Key) {}
 
-    // Hands `object` to this object's scene, in front of everything listed:
+    // Hands `object` to this object's round, in front of everything listed:
     // it is drawn underneath the rest and first updated next tick.
     void addObject(std::unique_ptr<GameObject> object);
     // Flags this object for removal if it is listed.
@@ -37,7 +37,8 @@ public:
     GameObject* findColliding(ObjectKind wanted) const;
 
     sf::FloatRect bounds;
-    GameScene* scene = nullptr;
+    // The round the object belongs to.
+    Round* scene = nullptr;
     bool dead = false;
     const ObjectKind kind;
 };

@@ -1,9 +1,7 @@
 #include "game/Light.h"
 
-#include "game/DrawMode.h"
-#include "scenes/GameScene.h"
+#include "game/Round.h"
 
-#include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Vertex.hpp>
 #include <vector>
 
@@ -19,8 +17,7 @@ struct Cell {
 
 // One pair of batches serves every light: they are refilled for each light
 // drawn, and all drawing happens on the main thread.
-std::vector<sf::Vertex> glowBatch;
-std::vector<sf::Vertex> tintBatch;
+LightBatches batches;
 
 // Two triangles covering cell (i, j), wound like the corners of a rectangle
 // shape, so they cover exactly the pixels that shape would.
@@ -101,53 +98,31 @@ void Light::update() {
     }
 }
 
-void Light::draw(sf::RenderTarget& target) {
-    levels = spreadLight(scene->walls, cellX, cellY, colour.a, falloff);
-    if (drawMode == DrawMode::Straightforward) {
-        drawCellByCell(target);
-    } else {
-        drawBatched(target);
-    }
-}
-
-void Light::drawBatched(sf::RenderTarget& target) {
+void fillLightBatches(LightBatches& batches, const sf::Color& colour, const LightLevels& levels) {
     // Cells never overlap, so drawing every glow before every tint keeps the
-    // order within each pixel. A fill of alpha 0 changes nothing under either
-    // blend mode and is left out.
-    glowBatch.clear();
-    tintBatch.clear();
+    // order within each pixel.
+    batches.glow.clear();
+    batches.tint.clear();
     for (int i = 0; i < boardCells; ++i) {
         for (int j = 0; j < boardCells; ++j) {
             const LightCellFill fill = lightCellFill(colour, levels[i][j]);
             if (fill.glow.a != 0) {
-                appendCell(glowBatch, i, j, fill.glow);
+                appendCell(batches.glow, i, j, fill.glow);
             }
             if (fill.tint.a != 0) {
-                appendCell(tintBatch, i, j, fill.tint);
+                appendCell(batches.tint, i, j, fill.tint);
             }
         }
-    }
-    if (!glowBatch.empty()) {
-        target.draw(glowBatch.data(), glowBatch.size(), sf::Triangles, sf::BlendAdd);
-        ++drawCalls;
-    }
-    if (!tintBatch.empty()) {
-        target.draw(tintBatch.data(), tintBatch.size(), sf::Triangles);
-        ++drawCalls;
     }
 }
 
-void Light::drawCellByCell(sf::RenderTarget& target) {
-    sf::RectangleShape cell({static_cast<float>(cellSize), static_cast<float>(cellSize)});
-    for (int i = 0; i < boardCells; ++i) {
-        for (int j = 0; j < boardCells; ++j) {
-            const LightCellFill fill = lightCellFill(colour, levels[i][j]);
-            cell.setPosition(static_cast<float>(cellSize * i), static_cast<float>(cellSize * j));
-            cell.setFillColor(fill.glow);
-            target.draw(cell, sf::BlendAdd);
-            cell.setFillColor(fill.tint);
-            target.draw(cell);
-            drawCalls += 2;
-        }
+void Light::draw(sf::RenderTarget& target) {
+    levels = spreadLight(scene->wallGrid(), cellX, cellY, colour.a, falloff);
+    fillLightBatches(batches, colour, levels);
+    if (!batches.glow.empty()) {
+        target.draw(batches.glow.data(), batches.glow.size(), sf::Triangles, sf::BlendAdd);
+    }
+    if (!batches.tint.empty()) {
+        target.draw(batches.tint.data(), batches.tint.size(), sf::Triangles);
     }
 }

@@ -4,7 +4,9 @@
 #include "game/GameObject.h"
 
 #include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/Vertex.hpp>
 #include <array>
+#include <vector>
 
 using LightLevels = std::array<std::array<int, tuning::boardCells>, tuning::boardCells>;
 
@@ -21,6 +23,16 @@ struct LightCellFill {
 };
 LightCellFill lightCellFill(const sf::Color& colour, int level);
 
+// A light's fills as two batches of triangles, each drawn in one call: the
+// glows (additive) and the tints (alpha blended), covering exactly the
+// pixels of the cells' rectangles. Cells whose fill has alpha 0 change
+// nothing under either blend mode and are left out.
+struct LightBatches {
+    std::vector<sf::Vertex> glow;
+    std::vector<sf::Vertex> tint;
+};
+void fillLightBatches(LightBatches& batches, const sf::Color& colour, const LightLevels& levels);
+
 // Light flowing from a source cell through the maze's open passages, losing
 // `falloff` per cell. The alpha of `colour` is the strength at the source.
 class Light : public GameObject {
@@ -29,8 +41,7 @@ public:
 
     // Fades a listed light; it is gone once its strength runs out.
     void update() override;
-    // Brightens and tints the cells the light reaches; how depends on
-    // `drawMode` (the pixels do not).
+    // Brightens and tints the cells the light reaches, in two draw calls.
     void draw(sf::RenderTarget& target) override;
 
     sf::Color colour;
@@ -39,11 +50,4 @@ public:
     int falloff;
     // Recomputed at every draw.
     LightLevels levels{};
-
-    // Draw calls issued by all lights so far (for tests and benchmarks).
-    static inline unsigned long drawCalls = 0;
-
-private:
-    void drawBatched(sf::RenderTarget& target);
-    void drawCellByCell(sf::RenderTarget& target);
 };

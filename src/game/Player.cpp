@@ -1,13 +1,11 @@
 #include "game/Player.h"
 
-#include "app/AppState.h"
 #include "app/Colours.h"
 #include "assets/Resources.h"
-#include "assets/Sound.h"
 #include "game/Board.h"
 #include "game/Bullet.h"
 #include "game/PowerupEntity.h"
-#include "scenes/GameScene.h"
+#include "game/Round.h"
 
 #include <SFML/Graphics/Sprite.hpp>
 #include <cmath>
@@ -31,6 +29,16 @@ namespace {
 double sign(double value) {
     return value > 0 ? 1.0 : value < 0 ? -1.0 : 0.0;
 }
+
+// The tank is drawn as a stack of layers, each lifted a pixel above the one
+// below: hull layers 0 (drawn twice) to 3, turret layers 4 to 6 on top.
+const double glowLifts[] = {-2.0, 0.0, 2.0, 4.0};
+const double layerStep = 1.0;
+const int lastHullLayer = 3;
+const int firstTurretLayer = 4;
+const int lastTurretLayer = 6;
+// The turret sits this far above the hull's base.
+const double turretLift = 4.0;
 
 } // namespace
 
@@ -147,7 +155,7 @@ void Player::drive() {
     }
     // Cut back whichever component is blocked, x first, so that a tank
     // pressed against a wall at an angle slides along it.
-    const WallGrid& walls = scene->walls;
+    const WallGrid& walls = scene->wallGrid();
     while (tankBlocked(bounds, walls, x + dx, y)) {
         dx -= sign(dx) * tuning::slideStep;
     }
@@ -177,8 +185,8 @@ void Player::fire(sf::Vector2i cell) {
                                                tuning::basicMuzzleRaise,
                                            angle, bulletSpeed));
     }
-    startShake(tuning::fireShakeMagnitude, tuning::fireShakeFrames);
-    playSound("tank/bullet");
+    scene->startShake(tuning::fireShakeMagnitude, tuning::fireShakeFrames);
+    scene->playSound("tank/bullet");
     cooldown = tuning::fireCooldown;
 }
 
@@ -194,11 +202,11 @@ bool Player::hitByBullet(sf::Vector2i cell) {
         removeObject(bullet);
     }
     markDead();
-    startShake(tuning::deathShakeMagnitude, tuning::deathShakeFrames);
+    scene->startShake(tuning::deathShakeMagnitude, tuning::deathShakeFrames);
     sf::Color flash = colour;
     flash.a = 255;
     addObject(std::make_unique<Light>(flash, cell.x, cell.y, tuning::deathFlashFalloff));
-    playSound("tank/dead");
+    scene->playSound("tank/dead");
     return true;
 }
 
@@ -210,7 +218,7 @@ void Player::pickUpPowerup() {
     lastPowerupType = found->type;
     equipPowerup(makePowerup(found->type));
     removeObject(found);
-    playSound("tank/powerup");
+    scene->playSound("tank/powerup");
 }
 
 void Player::draw(sf::RenderTarget& target) {
@@ -230,7 +238,7 @@ void Player::draw(sf::RenderTarget& target) {
         sf::Sprite glow(Resources::getTexture("tank0/powered"));
         prepare(glow);
         glow.setColor(powerupColour(lastPowerupType));
-        for (double lift : {-2.0, 0.0, 2.0, 4.0}) {
+        for (double lift : glowLifts) {
             glow.setPosition(px, static_cast<float>(y - lift));
             target.draw(glow);
         }
@@ -243,23 +251,24 @@ void Player::draw(sf::RenderTarget& target) {
     body.setColor(colour);
     body.setPosition(px, py);
     target.draw(body);
-    body.setPosition(px, static_cast<float>(y - 1.0));
+    body.setPosition(px, static_cast<float>(y - layerStep));
     target.draw(body);
-    for (int layer = 1; layer <= 3; ++layer) {
+    for (int layer = 1; layer <= lastHullLayer; ++layer) {
         body.setTexture(Resources::getTexture("tank0/layer" + std::to_string(layer)));
-        body.setPosition(px, static_cast<float>(y - 1.0 - layer));
+        body.setPosition(px, static_cast<float>(y - layerStep - layer * layerStep));
         target.draw(body);
     }
 
     const double heading = toRadians(angle);
     const double turretX = x - recoil * std::cos(heading);
-    const double turretY = y - recoil * std::sin(heading) - 4.0;
-    sf::Sprite turret(Resources::getTexture("tank0/layer4"));
+    const double turretY = y - recoil * std::sin(heading) - turretLift;
+    sf::Sprite turret(Resources::getTexture("tank0/layer" + std::to_string(firstTurretLayer)));
     prepare(turret);
     turret.setColor(colour);
-    for (int layer = 4; layer <= 6; ++layer) {
+    for (int layer = firstTurretLayer; layer <= lastTurretLayer; ++layer) {
         turret.setTexture(Resources::getTexture("tank0/layer" + std::to_string(layer)));
-        turret.setPosition(static_cast<float>(turretX), static_cast<float>(turretY - (layer - 4)));
+        turret.setPosition(static_cast<float>(turretX),
+                           static_cast<float>(turretY - (layer - firstTurretLayer) * layerStep));
         target.draw(turret);
     }
 

@@ -1,22 +1,22 @@
 #include "menu/Menu.h"
 
-#include "app/LookupError.h"
-#include "scenes/MenuScene.h"
+#include "app/Scene.h"
+#include "assets/LookupError.h"
 
 std::map<std::string, Menu> menuRegistry;
-std::map<std::string, MenuAction> actionRegistry;
+
+void registerMenuAction(const std::string& name, std::function<void(MenuHost&)> action) {
+    registerAction(name, [action = std::move(action)](Scene* invoker) {
+        if (auto* host = dynamic_cast<MenuHost*>(invoker)) {
+            action(*host);
+        }
+    });
+}
 
 void defineMenu(const std::string& id, Menu menu) {
     menuRegistry.try_emplace(id, std::move(menu));
-    registerAction("menu:" + id, [id](MenuScene* scene) {
-        scene->menu = &getMenu(id);
-        scene->selected = 0;
-    });
-    registerAction("sub:" + id, [id](MenuScene* scene) { scene->openSubmenu(id); });
-}
-
-void registerAction(const std::string& name, MenuAction action) {
-    actionRegistry.try_emplace(name, std::move(action));
+    registerMenuAction("menu:" + id, [id](MenuHost& host) { host.showMenu(id); });
+    registerMenuAction("sub:" + id, [id](MenuHost& host) { host.openSubmenu(id); });
 }
 
 const Menu& getMenu(const std::string& id) {
@@ -25,11 +25,4 @@ const Menu& getMenu(const std::string& id) {
         throw LookupError("Menu Not Found", id);
     }
     return entry->second;
-}
-
-void runAction(const std::string& name, MenuScene* scene) {
-    const auto entry = actionRegistry.find(name);
-    if (entry != actionRegistry.end()) {
-        entry->second(scene);
-    }
 }

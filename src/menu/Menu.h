@@ -1,11 +1,14 @@
 #pragma once
 
+#include "app/Actions.h"
+
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-class MenuScene;
+class Scene;
 
 enum class MenuItemKind { Disabled = 0, Action = 1, Spacer = 2, Toggle = 3 };
 
@@ -22,18 +25,31 @@ struct Menu {
     std::vector<MenuItem> items;
 };
 
-// Takes the menu scene it was invoked in, or null outside a menu.
-using MenuAction = std::function<void(MenuScene*)>;
+// What menu actions may do to the scene that shows the menu they were run
+// from.
+class MenuHost {
+public:
+    virtual ~MenuHost() = default;
+    // Shows menu `id` in place, first item selected.
+    virtual void showMenu(const std::string& id) = 0;
+    // Opens menu `id` as a submenu layered over this one.
+    virtual void openSubmenu(const std::string& id) = 0;
+    // Slides this menu away.
+    virtual void close() = 0;
+    // Slides this menu away while `successor` comes in over it; the
+    // successor takes over once the menu is gone.
+    virtual void closeInto(std::unique_ptr<Scene> successor) = 0;
+};
 
-// Both registries keep the first definition of a name.
+// Registers an action that works on the menu it is run from. Run from
+// anything else (Escape, a finished round) it does nothing.
+void registerMenuAction(const std::string& name, std::function<void(MenuHost&)> action);
+
+// Keeps the first definition of an id.
 extern std::map<std::string, Menu> menuRegistry;
-extern std::map<std::string, MenuAction> actionRegistry;
 
 // Registers `menu` under `id` with its actions "menu:<id>" (show it in the
-// invoking scene) and "sub:<id>" (open it as a submenu).
+// invoking menu) and "sub:<id>" (open it as a submenu).
 void defineMenu(const std::string& id, Menu menu);
-void registerAction(const std::string& name, MenuAction action);
 // Raises LookupError "Menu Not Found" for an unknown id.
 const Menu& getMenu(const std::string& id);
-// Runs the named action; an unknown name does nothing.
-void runAction(const std::string& name, MenuScene* scene);

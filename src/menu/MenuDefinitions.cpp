@@ -1,17 +1,8 @@
 #include "menu/MenuDefinitions.h"
 
-#include "app/AppState.h"
-#include "assets/Sound.h"
 #include "menu/Menu.h"
-#include "scenes/MenuScene.h"
-#include "scenes/TankChooseMenuScene.h"
-#include "scenes/Transition.h"
 
 namespace {
-
-// Every quick game goes back to a fresh selection when its round is over.
-const char* const quickPlayEndAction = "quick-play-transition";
-const char* const quickPlayTitle = "Quick Play";
 
 MenuItem action(const char* label, const char* name) {
     return {label, MenuItemKind::Action, name};
@@ -66,22 +57,4 @@ void defineAdvancedMenu() {
                                     // No such action yet: activating it only clicks.
                                     action("PLAY", "start-advanced-game"),
                                 }});
-}
-
-void registerMenuActions() {
-    // The selection rises from below while the menu slides away.
-    registerAction("quick-play", [](MenuScene* scene) {
-        scene->pendingScene = new TankChooseMenuScene(quickPlayEndAction, quickPlayTitle, 1);
-        scene->closing = true;
-    });
-    registerAction("quick-play-transition", [](MenuScene*) {
-        changeScene(new Transition(new TankChooseMenuScene(quickPlayEndAction, quickPlayTitle, 0)));
-    });
-    registerAction("menu", [](MenuScene*) { changeScene(new MenuScene()); });
-    registerAction("close-sub", [](MenuScene* scene) {
-        scene->closing = true;
-        playSound("menu/deactivate");
-    });
-    registerAction("exit", [](MenuScene*) { app.window.close(); });
-    registerAction("null", [](MenuScene*) {});
 }

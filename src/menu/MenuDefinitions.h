@@ -1,8 +1,8 @@
 #pragma once
 
-// The game's menus and fixed actions, built once at start-up by the asset
-// loader, in this order.
+// The game's menus, as data, built once at start-up in this order. The
+// fixed actions their items name create scenes and are registered by the
+// scenes (registerMenuActions).
 void defineMainMenu();
 void defineOptionsMenu();
 void defineAdvancedMenu();
-void registerMenuActions();

@@ -1,14 +1,13 @@
 #include "scenes/GameScene.h"
 
+#include "app/Actions.h"
 #include "app/AppState.h"
 #include "app/Colours.h"
+#include "app/Sound.h"
 #include "assets/Resources.h"
-#include "assets/Sound.h"
-#include "game/DrawMode.h"
 #include "game/Maze.h"
 #include "game/Player.h"
 #include "game/PowerupEntity.h"
-#include "menu/Menu.h"
 #include "scenes/Transition.h"
 #include "scenes/WallLayers.h"
 
@@ -23,6 +22,19 @@ using tuning::cellSize;
 namespace {
 
 constexpr float boardCentre = tuning::boardSize / 2.0f;
+// The board's drop shadow reaches this far past its top-left corner.
+constexpr float shadowOffset = -50.0f;
+// The end-of-round camera: the share of cameraZoom whose square is how far
+// the view still is from the followed tank (1 while playing, 0 at the end),
+// and the sums from which the zoom divisor is taken: 3 - cameraZoom when
+// following the winner (1x while playing, up to 3x), half of
+// 4 - cameraZoom over the board centre after a draw (up to 2x).
+constexpr double cameraGlideShare = 0.5;
+constexpr double winnerZoomSum = 3.0;
+constexpr double drawZoomSum = 4.0;
+constexpr double drawZoomShare = 0.5;
+// The result text hangs from the middle of the band, centred on its width.
+constexpr float bannerTextAnchor = 0.5f;
 const sf::Color boardColour(229, 229, 229, 255);
 constexpr float boardOutline = 4.0f;
 const sf::Color wallSidesTint(255, 255, 255, 120);
@@ -32,7 +44,7 @@ const sf::Color bannerOverlay(30, 30, 30);
 
 GameScene::GameScene(bool joined1, bool joined2, bool joined3, bool joined4,
                      std::string matchEndAction)
-    : GameScene(WallGrid()) {
+    : GameScene() {
     // The constructor delegated to has drawn the powerup timer; the maze,
     // the spawn cells and the tanks' headings follow in this order.
     joined = {joined1, joined2, joined3, joined4};
@@ -48,15 +60,32 @@ GameScene::GameScene(bool joined1, bool joined2, bool joined3, bool joined4,
     }
 }
 
-GameScene::GameScene(const WallGrid& walls)
+GameScene::GameScene()
     : endCountdown(tuning::graceTicks),
       powerupTimer(std::rand() % tuning::firstDropRange + tuning::firstDropBase),
       curtainGapFast(tuning::curtainGapFastStart), curtainGapSlow(tuning::curtainGapSlowStart),
-      cameraZoom(tuning::cameraZoomStart), bannerOffset(tuning::bannerOffsetStart), walls(walls) {
+      cameraZoom(tuning::cameraZoomStart), bannerOffset(tuning::bannerOffsetStart) {
     escapeAction = "menu";
 }
 
 GameScene::~GameScene() = default;
+
+void GameScene::addObject(std::unique_ptr<GameObject> object) {
+    object->scene = this;
+    objects.push_front(std::move(object));
+}
+
+void GameScene::flagDead(const GameObject* object) {
+    flagListed(objects, object);
+}
+
+void GameScene::playSound(const std::string& name) {
+    ::playSound(name);
+}
+
+void GameScene::startShake(float magnitude, float frames) {
+    ::startShake(magnitude, frames);
+}
 
 void GameScene::chooseSpawnCells() {
     for (int i = 0; i < 4; ++i) {
@@ -98,7 +127,7 @@ void GameScene::dropPowerup() {
     auto powerup = std::make_unique<PowerupEntity>(type, cellX, cellY);
     powerup->scene = this;
     objects.push_back(std::move(powerup));
-    playSound("powerup-land!");
+    ::playSound("powerup-land!");
 }
 
 int GameScene::updateObjects() {
@@ -131,10 +160,10 @@ void GameScene::decideRound(int alive) {
         if (--endCountdown > 0) {
             return;
         }
-        playSound("round-end");
+        ::playSound("round-end");
     } else {
         winner = -1;
-        playSound("round-end-d");
+        ::playSound("round-end-d");
     }
     roundState = RoundState::RoundOver;
     endCountdown = tuning::bannerHoldTicks;
@@ -158,8 +187,8 @@ void GameScene::handOver() {
     // Repeated every tick until this scene is replaced; each request
     // supersedes (and so destroys) the previous one.
     if (matchEndAction.empty()) {
-        changeScene(new Transition(
-            new GameScene(joined[0], joined[1], joined[2], joined[3], matchEndAction)));
+        changeScene(std::make_unique<Transition>(std::make_unique<GameScene>(
+            joined[0], joined[1], joined[2], joined[3], matchEndAction)));
     } else {
         runAction(matchEndAction, nullptr);
     }
@@ -191,14 +220,14 @@ void GameScene::applyBoardView(sf::RenderTarget& target) {
     double divisor;
     if (followed != nullptr) {
         // Glides toward the last tank as the camera zooms in.
-        float t = static_cast<float>(cameraZoom * 0.5);
+        float t = static_cast<float>(cameraZoom * cameraGlideShare);
         t *= t;
         const int px = static_cast<int>(followed->x);
         const int py = static_cast<int>(followed->y);
         view.move((px - boardCentre) * (1 - t), (py - boardCentre) * (1 - t));
-        divisor = 3 - cameraZoom;
+        divisor = winnerZoomSum - cameraZoom;
     } else {
-        divisor = (4 - cameraZoom) * 0.5;
+        divisor = (drawZoomSum - cameraZoom) * drawZoomShare;
     }
     view.zoom(static_cast<float>(1 / divisor));
     target.setView(view);
@@ -207,10 +236,10 @@ void GameScene::applyBoardView(sf::RenderTarget& target) {
 void GameScene::draw(sf::RenderTarget& target) {
     applyBoardView(target);
     WallLayers& layers = wallLayers();
-    layers.show(walls, drawMode == DrawMode::Straightforward);
+    layers.show(walls);
 
     sf::Sprite shadow(Resources::getTexture("board/shadow"));
-    shadow.setPosition(-50.0f, -50.0f);
+    shadow.setPosition(shadowOffset, shadowOffset);
     target.draw(shadow);
 
     sf::RectangleShape board(
@@ -261,8 +290,8 @@ void GameScene::drawBanner(sf::RenderTarget& target) {
         text.setFillColor(playerColours[winner]);
     }
     const sf::FloatRect local = text.getLocalBounds();
-    text.setOrigin(local.width * 0.5f, local.height);
-    text.setPosition(static_cast<float>(size.x / 2 - bannerOffset), band * 0.5f);
+    text.setOrigin(local.width * bannerTextAnchor, local.height);
+    text.setPosition(static_cast<float>(size.x / 2 - bannerOffset), band * bannerTextAnchor);
     target.draw(text);
 
     // Darkens gradually as the slow gap closes.

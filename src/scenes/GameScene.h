@@ -3,6 +3,7 @@
 #include "app/Scene.h"
 #include "game/Board.h"
 #include "game/GameObject.h"
+#include "game/Round.h"
 
 #include <array>
 #include <deque>
@@ -14,15 +15,12 @@ enum class RoundState { Playing = 0, RoundOver = 1 };
 // One round: a fresh maze, one tank per joined player and powerups dropping
 // in, until at most one tank is left; then the end-of-round camera and banner,
 // and the hand-over to the next round or to the match-end action.
-class GameScene : public Scene {
+class GameScene : public Scene, public Round {
 public:
     // A round for the players whose flag is set (at least two). With an empty
     // `matchEndAction` the next round for the same players follows directly;
     // otherwise that action runs when the round is over.
     GameScene(bool joined1, bool joined2, bool joined3, bool joined4, std::string matchEndAction);
-    // A round on a given maze with nothing on the board yet (for tests and
-    // tools that set up their own objects).
-    explicit GameScene(const WallGrid& walls = WallGrid());
     ~GameScene() override;
 
     void update() override;
@@ -30,6 +28,14 @@ public:
     void draw(sf::RenderTarget& target) override;
     void keyPressed(sf::Keyboard::Key key) override;
     void keyReleased(sf::Keyboard::Key key) override;
+
+    // The round as its objects see it.
+    const ObjectList& listedObjects() const override { return objects; }
+    void addObject(std::unique_ptr<GameObject> object) override;
+    void flagDead(const GameObject* object) override;
+    const WallGrid& wallGrid() const override { return walls; }
+    void playSound(const std::string& name) override;
+    void startShake(float magnitude, float frames) override;
 
     // Grace ticks once one tank is left, then the hold of the banner.
     int endCountdown;
@@ -48,9 +54,11 @@ public:
     // Start cells by player number - 1, joined or not.
     std::array<sf::Vector2i, 4> spawnCells{};
     // Update, draw and search order, front first.
-    std::deque<std::unique_ptr<GameObject>> objects;
+    ObjectList objects;
 
 private:
+    // The values every round starts with; draws the first powerup timer.
+    GameScene();
     void chooseSpawnCells();
     void dropPowerup();
     // Updates every object listed at the start of the pass once; returns how

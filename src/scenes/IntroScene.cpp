@@ -1,8 +1,8 @@
 #include "scenes/IntroScene.h"
 
 #include "app/AppState.h"
+#include "app/Sound.h"
 #include "assets/Resources.h"
-#include "assets/Sound.h"
 #include "scenes/Logo.h"
 #include "scenes/MenuScene.h"
 
@@ -96,9 +96,9 @@ void IntroScene::keyPressed(sf::Keyboard::Key key) {
         return;
     }
     // The menu's logo starts exactly where this one rests.
-    auto* menu = new MenuScene();
+    auto menu = std::make_unique<MenuScene>();
     menu->logoPop = 1.0f;
     menu->logoSlide = 0.0f;
-    changeScene(menu);
+    changeScene(std::move(menu));
     playSound("menu/deactivate");
 }

@@ -1,9 +1,11 @@
 #include "scenes/LoadingScene.h"
 
+#include "app/AppState.h"
 #include "app/BuildInfo.h"
 #include "assets/AssetLoader.h"
 #include "assets/Resources.h"
 #include "scenes/IntroScene.h"
+#include "scenes/MenuActions.h"
 
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Text.hpp>
@@ -18,6 +20,7 @@ namespace {
 const sf::Color backdropColour(20, 20, 20, 255);
 const sf::Color fadeColour(30, 30, 30);
 const int fadeStep = 10;
+const int fadeOpaque = 255;
 
 const unsigned titleSize = 96;
 const double bobAmplitude = 15;
@@ -26,13 +29,17 @@ const float footerMargin = 32;
 // The build stamp is anchored by fixed numbers, not by its measured width.
 const sf::Vector2f stampOrigin(200, 24);
 
-// Whole 3 ms steps of the wall clock; the title bobs on these.
+// The title bobs on whole 3 ms steps of the wall clock (counted in 100 ns
+// units), a hundred steps to the radian: one bob takes about 1.9 s.
+const long long bobStepTicks = 30000;
+const double bobStepsPerRadian = 100;
+
 double bobPhase() {
     using namespace std::chrono;
     const auto hundredNanoseconds = duration_cast<duration<long long, std::ratio<1, 10000000>>>(
         system_clock::now().time_since_epoch());
-    const long long steps = hundredNanoseconds.count() / 30000;
-    return static_cast<double>(steps) / 100;
+    const long long steps = hundredNanoseconds.count() / bobStepTicks;
+    return static_cast<double>(steps) / bobStepsPerRadian;
 }
 
 } // namespace
@@ -59,17 +66,18 @@ LoadingScene::LoadingScene() {
     if (!tips.empty()) {
         tip = tips[static_cast<std::size_t>(draw) % tips.size()];
     }
-    startAssetLoader();
+    startAssetLoader(
+        {buildMenusAndActions, [] { app.showBackground.store(true, std::memory_order_release); }});
 }
 
 void LoadingScene::update() {
     if (!assetsLoaded.load(std::memory_order_acquire)) {
         return;
     }
-    if (fadeAlpha >= 255) {
-        changeScene(new IntroScene);
+    if (fadeAlpha >= fadeOpaque) {
+        changeScene(std::make_unique<IntroScene>());
     } else {
-        fadeAlpha = std::min(fadeAlpha + fadeStep, 255);
+        fadeAlpha = std::min(fadeAlpha + fadeStep, fadeOpaque);
     }
 }
 

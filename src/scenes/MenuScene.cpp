@@ -2,8 +2,8 @@
 
 #include "app/AppState.h"
 #include "app/Settings.h"
+#include "app/Sound.h"
 #include "assets/Resources.h"
-#include "assets/Sound.h"
 #include "scenes/Logo.h"
 
 #include <SFML/Graphics/RectangleShape.hpp>
@@ -80,19 +80,25 @@ MenuScene::MenuScene(const std::string& id, int depth) : menu(&getMenu(id)), dep
     escapeAction = "exit";
 }
 
-MenuScene::~MenuScene() {
-    if (!pendingHandedOver) {
-        releaseHeldScene(pendingScene);
-    }
-}
+MenuScene::~MenuScene() = default;
 
-Scene* MenuScene::usablePendingScene() const {
-    return heldSceneUsable(pendingScene, pendingHandedOver) ? pendingScene : nullptr;
+void MenuScene::showMenu(const std::string& id) {
+    menu = &getMenu(id);
+    selected = 0;
 }
 
 void MenuScene::openSubmenu(const std::string& id) {
     submenu.reset();
     submenu = std::make_unique<MenuScene>(id, depth + 1);
+}
+
+void MenuScene::close() {
+    closing = true;
+}
+
+void MenuScene::closeInto(std::unique_ptr<Scene> successor) {
+    pendingScene.hold(std::move(successor));
+    closing = true;
 }
 
 int MenuScene::lastSelectableIndex() const {
@@ -142,11 +148,8 @@ void MenuScene::update() {
     } else {
         panelSlide += (1.0f - panelSlide) * closingRate;
         logoSlide += (1.0f - logoSlide) * closingRate;
-        // Handed over once: requesting it again after something else has
-        // replaced it would install a destroyed scene.
-        if (depth == 0 && pendingScene && !pendingHandedOver && panelSlide > closedSlide) {
-            pendingHandedOver = true;
-            changeScene(pendingScene);
+        if (depth == 0 && panelSlide > closedSlide) {
+            pendingScene.handOver();
         }
     }
 
@@ -162,8 +165,8 @@ void MenuScene::update() {
         }
         escapeAction = "null";
     }
-    if (pendingScene) {
-        if (Scene* pending = usablePendingScene()) {
+    if (pendingScene.holds()) {
+        if (Scene* pending = pendingScene.get()) {
             pending->update();
         }
         escapeAction = "null";
@@ -227,7 +230,7 @@ void MenuScene::draw(sf::RenderTarget& target) {
     if (submenu) {
         submenu->draw(target);
     }
-    if (Scene* pending = usablePendingScene()) {
+    if (Scene* pending = pendingScene.get()) {
         pending->draw(target);
     }
 }
@@ -240,15 +243,15 @@ void MenuScene::drawLogoAbovePanel(sf::RenderTarget& target) {
 }
 
 void MenuScene::keyPressed(sf::Keyboard::Key key) {
-    if (pendingScene) {
-        if (Scene* pending = usablePendingScene()) {
+    if (pendingScene.holds()) {
+        if (Scene* pending = pendingScene.get()) {
             pending->keyPressed(key);
         }
         return;
     }
     if (key == sf::Keyboard::Escape) {
         if (submenu) {
-            submenu->closing = true;
+            submenu->close();
             playSound("menu/deactivate");
         }
         return;
@@ -286,7 +289,7 @@ void MenuScene::activate(const MenuItem& item) {
 void MenuScene::keyReleased(sf::Keyboard::Key key) {
     if (submenu && !submenu->closing) {
         submenu->keyReleased(key);
-    } else if (Scene* pending = usablePendingScene()) {
+    } else if (Scene* pending = pendingScene.get()) {
         pending->keyReleased(key);
     }
 }

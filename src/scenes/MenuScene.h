@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/HeldUntilHandOver.h"
 #include "app/Scene.h"
 #include "menu/Menu.h"
 
@@ -9,7 +10,7 @@
 // Shows one registered menu as a dark panel sliding up from below, with an
 // animated highlight over the selected item. A main menu (depth 0) also shows
 // the logo and can carry a pending scene that slides in over it as it closes.
-class MenuScene : public Scene {
+class MenuScene : public Scene, public MenuHost {
 public:
     // Where the highlight bar is (or is heading), in pixels.
     struct HighlightBox {
@@ -29,8 +30,13 @@ public:
     void keyPressed(sf::Keyboard::Key key) override;
     void keyReleased(sf::Keyboard::Key key) override;
 
+    // What the menu's actions may do (see MenuHost).
+    void showMenu(const std::string& id) override;
     // Replaces any submenu with a new scene showing menu `id` one level deeper.
-    void openSubmenu(const std::string& id);
+    void openSubmenu(const std::string& id) override;
+    void close() override;
+    // The successor is handed over once a main menu's panel is out of sight.
+    void closeInto(std::unique_ptr<Scene> successor) override;
 
     // The menu shown; it belongs to the menu registry.
     const Menu* menu;
@@ -47,18 +53,11 @@ public:
     std::unique_ptr<MenuScene> submenu;
     int depth = 0;
     bool closing = false;
-    // Owned by this menu until it is handed over with changeScene; from then on
-    // the main loop owns it and the destructor leaves it alone.
-    Scene* pendingScene = nullptr;
-
-    // The pending scene while it may still be used, else null: once handed
-    // over, only while the main loop still has it.
-    Scene* usablePendingScene() const;
-    // Handed over, and then replaced by a later request in the same pass.
-    bool pendingSceneLost() const { return pendingScene != nullptr && !usablePendingScene(); }
+    // The successor shown over the closing main menu, handed to the main
+    // loop once the panel is out of sight.
+    HeldUntilHandOver<Scene> pendingScene;
 
 private:
-    bool pendingHandedOver = false;
     // Index of the last selectable item, -1 when there is none.
     int lastSelectableIndex() const;
     // The item with selection index `index`, or null.

@@ -2,10 +2,8 @@
 
 #include "app/AppState.h"
 #include "app/Colours.h"
+#include "app/Sound.h"
 #include "assets/Resources.h"
-#include "assets/Sound.h"
-#include "scenes/GameScene.h"
-#include "scenes/MenuScene.h"
 
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Sprite.hpp>
@@ -36,7 +34,8 @@ const double drainFactor = 0.6;
 const int roundSwitchTick = 15;
 const int handOverTick = 60;
 const double gameSlideTicks = 60.0;
-// The game slides in from one 1280-pixel screen to the left of its place.
+// The round's view starts one 1280-pixel screen to the left of its place,
+// so the round comes in from the right.
 const double gameSlideFrom = -1280;
 
 // Slide and darkening, per tick.
@@ -62,10 +61,12 @@ const unsigned headingSize = 48;
 const float headingTop = 50.0f;
 const float textRaise = 1.5f;
 
-// Tanks: the first view sits this fraction of the width to the right; the
-// others follow an eighth of the (unzoomed) width apart.
-const float firstTankShift = -3.25f;
-const float tankSpacingShare = 8.0f;
+// Tanks: the window width is divided by these to place them. The view of
+// the first tank is moved by W / -3.25 (so that tank stands about an eighth
+// of the width from the left edge); each further view is moved by -W / 8
+// before zooming, which puts the tanks a quarter of the window apart.
+const float firstTankDivisor = -3.25f;
+const float tankSpacingDivisor = 8.0f;
 const float tankZoom = 0.5f;
 const sf::Vector2f keyPictureOrigin(250, 250);
 const float keyPictureScale = 0.3f;
@@ -108,17 +109,7 @@ TankChooseMenuScene::TankChooseMenuScene(std::string matchEndAction, std::string
     escapeAction = "null";
 }
 
-TankChooseMenuScene::~TankChooseMenuScene() {
-    // A round that was never handed over (the window closed during the
-    // slide, or the hosted menu handed over a new selection first).
-    if (!gameHandedOver) {
-        releaseHeldScene(startingGame);
-    }
-}
-
-GameScene* TankChooseMenuScene::usableGame() const {
-    return heldSceneUsable(startingGame, gameHandedOver) ? startingGame : nullptr;
-}
+TankChooseMenuScene::~TankChooseMenuScene() = default;
 
 void TankChooseMenuScene::update() {
     for (int i = 0; i < playerCount; ++i) {
@@ -127,7 +118,7 @@ void TankChooseMenuScene::update() {
 
     // startTicks stays 0 until a round has been created: a round that the
     // hosted menu's hand-over has superseded is not made again.
-    if (!startingGame && startTicks == 0) {
+    if (!startingGame.holds() && startTicks == 0) {
         int players = 0;
         for (bool in : joined) {
             players += in ? 1 : 0;
@@ -136,8 +127,8 @@ void TankChooseMenuScene::update() {
             if (countdown < fullCountdown) {
                 ++countdown;
             } else {
-                startingGame =
-                    new GameScene(joined[0], joined[1], joined[2], joined[3], matchEndAction);
+                startingGame.hold(std::make_unique<GameScene>(joined[0], joined[1], joined[2],
+                                                              joined[3], matchEndAction));
             }
         } else {
             countdown = static_cast<int>(countdown * drainFactor);
@@ -157,25 +148,25 @@ void TankChooseMenuScene::update() {
     }
 
     if (hostedMenu) {
-        const bool gamePending = startingGame && isInstalledScene(startingGame);
+        const bool gamePending = startingGame.installed();
         hostedMenu->update();
         // A new selection handed over by the menu has replaced the round
         // handed over earlier in this pass.
-        if (gamePending && hostedMenu->pendingScene && isInstalledScene(hostedMenu->pendingScene)) {
-            startingGame = nullptr;
+        if (gamePending && hostedMenu->pendingScene.installed()) {
+            startingGame.reset();
         }
         // The menu's "Quick Play" handed a new selection over, but a later
-        // request in the same pass (the transition that reveals this scene)
-        // put this one back: it is just as fresh, so it goes on without the
-        // menu, which has nothing left to show.
-        if (hostedMenu->pendingSceneLost()) {
+        // request in the same pass (the transition that reveals this scene,
+        // or this scene's own round) replaced it: the menu has nothing left
+        // to show, so this scene goes on without it.
+        if (hostedMenu->pendingScene.lost()) {
             hostedMenu.reset();
             leaving = false;
         }
     }
 
-    if (startingGame) {
-        if (GameScene* game = usableGame()) {
+    if (startingGame.holds()) {
+        if (GameScene* game = startingGame.get()) {
             game->update();
         }
         ++startTicks;
@@ -183,19 +174,9 @@ void TankChooseMenuScene::update() {
             playSound("menu/round_switch");
         }
         if (startTicks == handOverTick) {
-            handOverGame();
+            startingGame.handOver();
         }
     }
-}
-
-void TankChooseMenuScene::handOverGame() {
-    // A new selection that the hosted menu handed over in this pass is
-    // replaced by the round: the menu lets go of it.
-    if (hostedMenu && hostedMenu->pendingScene && isInstalledScene(hostedMenu->pendingScene)) {
-        hostedMenu->pendingScene = nullptr;
-    }
-    gameHandedOver = true;
-    changeScene(startingGame);
 }
 
 void TankChooseMenuScene::draw(sf::RenderTarget& target) {
@@ -242,7 +223,7 @@ void TankChooseMenuScene::draw(sf::RenderTarget& target) {
     heading.setPosition(W / 2, H * slide + headingTop);
     target.draw(heading);
 
-    view.move(W / firstTankShift, -H / 2 - H * slide);
+    view.move(W / firstTankDivisor, -H / 2 - H * slide);
     view.zoom(tankZoom);
     sf::Sprite picture;
     picture.setOrigin(keyPictureOrigin);
@@ -251,7 +232,7 @@ void TankChooseMenuScene::draw(sf::RenderTarget& target) {
     for (int i = 0; i < playerCount; ++i) {
         if (i > 0) {
             view.zoom(1 / tankZoom);
-            view.move(-W / tankSpacingShare, 0);
+            view.move(-W / tankSpacingDivisor, 0);
             view.zoom(tankZoom);
         }
         target.setView(view);
@@ -264,7 +245,7 @@ void TankChooseMenuScene::draw(sf::RenderTarget& target) {
         target.setView(target.getDefaultView());
         hostedMenu->draw(target);
     }
-    if (GameScene* game = usableGame()) {
+    if (GameScene* game = startingGame.get()) {
         sf::View gameView = target.getDefaultView();
         gameView.move(static_cast<float>(easeInOutExpo(gameSlideFrom, 0, progress)), 0);
         target.setView(gameView);
@@ -277,8 +258,8 @@ void TankChooseMenuScene::keyPressed(sf::Keyboard::Key key) {
         hostedMenu->keyPressed(key);
         return;
     }
-    if (startingGame) {
-        if (GameScene* game = usableGame()) {
+    if (startingGame.holds()) {
+        if (GameScene* game = startingGame.get()) {
             game->keyPressed(key);
         }
         return;
@@ -298,7 +279,7 @@ void TankChooseMenuScene::keyPressed(sf::Keyboard::Key key) {
 void TankChooseMenuScene::keyReleased(sf::Keyboard::Key key) {
     if (hostedMenu) {
         hostedMenu->keyReleased(key);
-    } else if (GameScene* game = usableGame()) {
+    } else if (GameScene* game = startingGame.get()) {
         game->keyReleased(key);
     }
 }

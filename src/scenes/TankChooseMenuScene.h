@@ -1,14 +1,14 @@
 #pragma once
 
+#include "app/HeldUntilHandOver.h"
 #include "app/Scene.h"
 #include "game/Player.h"
+#include "scenes/GameScene.h"
+#include "scenes/MenuScene.h"
 
 #include <array>
 #include <memory>
 #include <string>
-
-class GameScene;
-class MenuScene;
 
 // The screen on which players join: four turning preview tanks, each joined
 // or left with its fire key. With two or more joined a bar fills; when it is
@@ -40,18 +40,9 @@ public:
     float fade;
     bool leaving = false;
     std::unique_ptr<MenuScene> hostedMenu;
-    // Owned by this scene until handed over with changeScene; from then on the
-    // main loop owns it and the destructor leaves it alone.
-    GameScene* startingGame = nullptr;
+    // The round sliding in, handed to the main loop once it is in place.
+    HeldUntilHandOver<GameScene> startingGame;
     int startTicks = 0;
-
-    // The round while it may still be used, else null: once handed over,
-    // only while the main loop still has it.
-    GameScene* usableGame() const;
-
-private:
-    void handOverGame();
-    bool gameHandedOver = false;
 };
 
 // Exponential ease-in-out from `from` to `to` over t in [0, 1]; it stops just

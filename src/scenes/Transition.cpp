@@ -6,62 +6,56 @@ namespace {
 
 const sf::Color bandColour(30, 30, 30, 255);
 constexpr double curtainFactor = 0.9;
+// The band's height is kept in thousandths of the target's height.
+constexpr float curtainScale = 1000.0f;
 constexpr float zoomFactor = 0.95f;
 constexpr float handOverBelow = 0.001f;
 
 } // namespace
 
-Transition::Transition(Scene* next) : next(next) {
-    escapeAction = next->escapeAction;
+Transition::Transition(std::unique_ptr<Scene> next) : next(std::move(next)) {
+    escapeAction = this->next.get()->escapeAction;
 }
 
-Transition::~Transition() {
-    // Replaced before the hand-over: the wrapped scene is still ours.
-    if (!handedOver) {
-        releaseHeldScene(next);
-    }
-}
-
-bool Transition::nextAlive() const {
-    return heldSceneUsable(next, handedOver);
-}
+// Replaced before the hand-over (an Escape action, say): the wrapped scene
+// goes with the transition.
+Transition::~Transition() = default;
 
 void Transition::update() {
     curtain *= curtainFactor;
     zoomRemaining *= zoomFactor;
-    if (nextAlive()) {
-        next->update();
+    if (Scene* wrapped = next.get()) {
+        wrapped->update();
     }
-    if (zoomRemaining < handOverBelow && !handedOver) {
-        changeScene(next);
-        handedOver = true;
+    if (zoomRemaining < handOverBelow) {
+        next.handOver();
     }
 }
 
 void Transition::draw(sf::RenderTarget& target) {
     const sf::Vector2u size = target.getSize();
     sf::RectangleShape band(
-        {static_cast<float>(size.x), static_cast<float>(curtain) / 1000.0f * size.y});
+        {static_cast<float>(size.x), static_cast<float>(curtain) / curtainScale * size.y});
     band.setFillColor(bandColour);
 
     sf::View view = target.getView();
     view.zoom(static_cast<float>(1.0 - zoomRemaining));
     target.setView(view);
-    if (nextAlive()) {
-        next->draw(target);
+    if (Scene* wrapped = next.get()) {
+        wrapped->draw(target);
     }
     target.setView(target.getDefaultView());
     target.draw(band);
 }
 
 void Transition::keyPressed(sf::Keyboard::Key key) {
-    if (nextAlive()) {
-        next->keyPressed(key);
+    if (Scene* wrapped = next.get()) {
+        wrapped->keyPressed(key);
     }
 }
 
 void Transition::keyReleased(sf::Keyboard::Key key) {
-    if (nextAlive()) {
-        next->keyReleased(key);
+    if (Scene* wrapped = next.get()) {
+        wrapped->keyReleased(key);
     }
 }

@@ -10,15 +10,22 @@ using tuning::cellSize;
 
 namespace {
 
+// A wall top is a zero-width bar whose outline (2 px each side) makes it
+// 4 px thick, centred on the cell boundary; its side face starts at the
+// bottom of the top and runs 2 px further each way than the cell.
 constexpr float wallTopOutline = 2.0f;
+constexpr float wallHalfThickness = 2.0f;
 constexpr float cornerSize = 4.0f;
 
 } // namespace
 
-void WallLayers::show(const WallGrid& walls, bool redraw) {
-    if (drawn && !redraw && shown == walls) {
-        return;
+void WallLayers::show(const WallGrid& walls) {
+    if (!drawn || shown != walls) {
+        draw(walls);
     }
+}
+
+void WallLayers::draw(const WallGrid& walls) {
     if (!created) {
         sidesLayer.create(tuning::boardSize, tuning::boardSize);
         topsLayer.create(tuning::boardSize, tuning::boardSize);
@@ -45,20 +52,21 @@ void WallLayers::show(const WallGrid& walls, bool redraw) {
                 bar.setSize({static_cast<float>(cellSize), 0.0f});
                 bar.setPosition(left, top + cellSize);
                 topsLayer.draw(bar);
-                sideH.setPosition(left - 2, top + cellSize + 2);
+                sideH.setPosition(left - wallHalfThickness, top + cellSize + wallHalfThickness);
                 sidesLayer.draw(sideH);
             }
             if (k < boardCells - 1 && walls.at(k, j).rightWall) {
-                bar.setSize({0.0f, static_cast<float>(cellSize + 2)});
+                bar.setSize({0.0f, static_cast<float>(cellSize) + wallHalfThickness});
                 bar.setPosition(left + cellSize, top);
                 topsLayer.draw(bar);
-                sideV.setPosition(left + cellSize - 2, top + cellSize + 2);
+                sideV.setPosition(left + cellSize - wallHalfThickness,
+                                  top + cellSize + wallHalfThickness);
                 sidesLayer.draw(sideV);
             }
             if (k >= 1 && j >= 1 &&
                 (walls.at(k - 1, j).rightWall || walls.at(k, j - 1).bottomWall ||
                  walls.at(k - 1, j - 1).bottomWall)) {
-                corner.setPosition(left - 2, top - 2);
+                corner.setPosition(left - wallHalfThickness, top - wallHalfThickness);
                 topsLayer.draw(corner);
             }
         }

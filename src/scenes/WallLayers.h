@@ -13,9 +13,11 @@
 // textures round after round makes the GL driver's memory grow.
 class WallLayers {
 public:
-    // Draws the layers for `walls`, unless they show that maze already and
-    // `redraw` is false. Creates them on first use.
-    void show(const WallGrid& walls, bool redraw);
+    // Draws the layers for `walls` unless they show that maze already.
+    void show(const WallGrid& walls);
+    // Draws the layers for `walls` whatever they showed. Creates them on
+    // first use.
+    void draw(const WallGrid& walls);
 
     const sf::Texture& sides() const { return sidesLayer.getTexture(); }
     const sf::Texture& tops() const { return topsLayer.getTexture(); }

@@ -3,7 +3,7 @@
 #include "app/AppState.h"
 #include "app/Loop.h"
 #include "app/Settings.h"
-#include "assets/Sound.h"
+#include "app/Sound.h"
 #include "game/Player.h"
 #include "game/Tuning.h"
 #include "scenes/GameScene.h"
@@ -234,8 +234,8 @@ void SoakDriver::countEndedRound(const GameScene& ended, bool escaped) {
             const bool fine =
                 transition != nullptr &&
                 (ended.matchEndAction.empty()
-                     ? dynamic_cast<const GameScene*>(transition->next) != nullptr
-                     : dynamic_cast<const TankChooseMenuScene*>(transition->next) != nullptr);
+                     ? dynamic_cast<const GameScene*>(transition->next.get()) != nullptr
+                     : dynamic_cast<const TankChooseMenuScene*>(transition->next.get()) != nullptr);
             if (!fine) {
                 throw SoakFailure("a finished round handed over to the wrong scene");
             }
@@ -266,15 +266,15 @@ void SoakDriver::checkAfterSwap() {
             throw SoakFailure("a finished round was not handed over");
         }
     } else if (auto* transition = dynamic_cast<Transition*>(current)) {
-        if (transition->handedOver) {
+        if (transition->next.handedOver()) {
             throw SoakFailure("a transition stayed after its hand-over");
         }
     } else if (auto* menu = dynamic_cast<MenuScene*>(current)) {
-        if (menu->pendingScene != nullptr && menu->closing && menu->panelSlide > 0.99f) {
+        if (menu->pendingScene.holds() && menu->closing && menu->panelSlide > 0.99f) {
             throw SoakFailure("a closed menu kept its pending scene");
         }
     } else if (auto* selection = dynamic_cast<TankChooseMenuScene*>(current)) {
-        if (selection->startingGame != nullptr && selection->startTicks >= 60) {
+        if (selection->startingGame.holds() && selection->startTicks >= 60) {
             throw SoakFailure("a round that had slid in was not handed over");
         }
     }
@@ -316,7 +316,7 @@ void SoakDriver::act() {
             press(Key::Escape);
             return;
         }
-        current = transition->next;
+        current = transition->next.get();
     }
     actOnScene(current);
 }
@@ -380,9 +380,9 @@ SoakDriver::MenuPlan SoakDriver::makeMenuPlan(bool hosted) {
 }
 
 void SoakDriver::actOnMenu(MenuScene& menu, bool hosted) {
-    if (menu.pendingScene != nullptr) {
+    if (menu.pendingScene.holds()) {
         // Sliding out: the new selection is shown over it and takes the keys.
-        if (auto* selection = dynamic_cast<TankChooseMenuScene*>(menu.usablePendingScene())) {
+        if (auto* selection = dynamic_cast<TankChooseMenuScene*>(menu.pendingScene.get())) {
             actOnSelection(*selection);
         }
         return;
@@ -456,7 +456,7 @@ void SoakDriver::actOnMenu(MenuScene& menu, bool hosted) {
         for (int i = between(2, 4) - 1; i >= 0; --i) {
             joined[order[i]] = true;
         }
-        changeScene(new GameScene(joined[0], joined[1], joined[2], joined[3], ""));
+        changeScene(std::make_unique<GameScene>(joined[0], joined[1], joined[2], joined[3], ""));
         directRoundsLeft = between(1, 4);
         plan.goals.pop_front();
         break;
@@ -471,9 +471,9 @@ void SoakDriver::actOnSelection(TankChooseMenuScene& selection) {
         actOnMenu(*selection.hostedMenu, true);
         return;
     }
-    if (selection.startingGame != nullptr) {
+    if (selection.startingGame.holds()) {
         // Sliding in: the round already takes the keys.
-        if (GameScene* game = selection.usableGame()) {
+        if (GameScene* game = selection.startingGame.get()) {
             actOnRound(*game);
         }
         return;

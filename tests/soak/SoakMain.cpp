@@ -6,12 +6,12 @@
 #include "SoakDriver.h"
 
 #include "app/AppState.h"
-#include "app/LookupError.h"
 #include "app/Settings.h"
+#include "app/Sound.h"
 #include "assets/AssetLoader.h"
+#include "assets/LookupError.h"
 #include "assets/Resources.h"
-#include "assets/Sound.h"
-#include "menu/MenuDefinitions.h"
+#include "scenes/MenuActions.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -148,10 +148,7 @@ int main(int argc, char** argv) {
         SoakDirectory directory(arguments.res);
         Resources::loadFont("clean");
         loadAssetDirectory(Resources::assetBaseDirectory());
-        defineMainMenu();
-        defineOptionsMenu();
-        defineAdvancedMenu();
-        registerMenuActions();
+        buildMenusAndActions();
         assetsLoaded.store(true);
         app.showBackground.store(true);
 

@@ -1,4 +1,4 @@
-#include "assets/Sound.h"
+#include "app/Sound.h"
 
 #include "app/AppState.h"
 #include "assets/Resources.h"

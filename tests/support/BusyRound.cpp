@@ -1,4 +1,4 @@
-#include "game/BusyRound.h"
+#include "support/BusyRound.h"
 
 #include "game/Bullet.h"
 #include "game/Light.h"

@@ -1,3 +1,0 @@
-#include "game/DrawMode.h"
-
-DrawMode drawMode = DrawMode::Batched;

@@ -1,0 +1,43 @@
+#include "scenes/MenuActions.h"
+
+#include "app/AppState.h"
+#include "app/Sound.h"
+#include "menu/Menu.h"
+#include "menu/MenuDefinitions.h"
+#include "scenes/MenuScene.h"
+#include "scenes/TankChooseMenuScene.h"
+#include "scenes/Transition.h"
+
+namespace {
+
+// Every quick game goes back to a fresh selection when its round is over.
+const char* const quickPlayEndAction = "quick-play-transition";
+const char* const quickPlayTitle = "Quick Play";
+
+} // namespace
+
+void registerMenuActions() {
+    // The selection rises from below while the menu slides away.
+    registerMenuAction("quick-play", [](MenuHost& menu) {
+        menu.closeInto(
+            std::make_unique<TankChooseMenuScene>(quickPlayEndAction, quickPlayTitle, 1));
+    });
+    registerAction("quick-play-transition", [](Scene*) {
+        changeScene(std::make_unique<Transition>(
+            std::make_unique<TankChooseMenuScene>(quickPlayEndAction, quickPlayTitle, 0)));
+    });
+    registerAction("menu", [](Scene*) { changeScene(std::make_unique<MenuScene>()); });
+    registerMenuAction("close-sub", [](MenuHost& menu) {
+        menu.close();
+        playSound("menu/deactivate");
+    });
+    registerAction("exit", [](Scene*) { app.window.close(); });
+    registerAction("null", [](Scene*) {});
+}
+
+void buildMenusAndActions() {
+    defineMainMenu();
+    defineOptionsMenu();
+    defineAdvancedMenu();
+    registerMenuActions();
+}
