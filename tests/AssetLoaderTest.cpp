@@ -9,7 +9,9 @@
 #include "scenes/LoadingScene.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using testing_support::TempWorkingDir;
 using testing_support::writeFile;
@@ -77,6 +79,61 @@ TEST(AssetLoader, PicturesDecodedOnTwoThreadsEachReachTheirOwnKey) {
     }
     EXPECT_EQ(Resources::getTexture("many/kept").getSize(), sf::Vector2u(3, 3))
         << "a key already in the store keeps its first texture";
+}
+
+// Links into the tree are followed (packagers link system copies of asset
+// folders), each real directory once, so that a loop ends.
+TEST(AssetLoader, FollowsLinkedDirectoriesOnceEach) {
+    TempWorkingDir dir;
+    writePng("elsewhere/fonts-and-more/far.png", 5, 5);
+    writePng("res/texture/near.png", 2, 2);
+    std::filesystem::create_directory_symlink(dir.path() / "elsewhere", "res/texture/linked");
+    std::filesystem::create_directory_symlink(dir.path() / "res", "res/texture/loop");
+    std::filesystem::create_directory_symlink("..", "res/texture/up");
+
+    const std::vector<std::string> files = findAssetFiles("res/");
+    EXPECT_EQ(files.size(), 2u);
+    EXPECT_EQ(std::count(files.begin(), files.end(), "res/texture/linked/fonts-and-more/far.png"),
+              1);
+    EXPECT_EQ(loadAssetDirectory("res/"), 2);
+    EXPECT_EQ(Resources::getTexture("linked/fonts-and-more/far").getSize(), sf::Vector2u(5, 5));
+    EXPECT_EQ(Resources::getTexture("near").getSize(), sf::Vector2u(2, 2));
+}
+
+// A directory that cannot be opened costs only what lies below it. Running
+// out of file descriptors deep in the tree is one way this happens.
+TEST(AssetLoader, DirectoryThatCannotBeOpenedIsSkippedAndTheWalkGoesOn) {
+    TempWorkingDir dir;
+    std::string deep = "res/texture/deep";
+    for (int level = 0; level < 12; ++level) {
+        deep += "/d" + std::to_string(level);
+    }
+    writePng(deep + "/lost.png", 1, 1);
+    const std::vector<std::string> siblings = {
+        "res/texture/a.png",    "res/texture/deep/b.png", "res/texture/deep/d0/e.png",
+        "res/texture/zz/c.png", "res/audio/d.wav",        "res/tips.txt"};
+    for (const std::string& file : siblings) {
+        writeFile(file, "x");
+    }
+
+    // Room for a few more open files than now: the walk runs out deep inside.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const auto open =
+        static_cast<rlim_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                          std::filesystem::directory_iterator()));
+    rlimit tight = saved;
+    tight.rlim_cur = open + 4;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    const std::vector<std::string> files = findAssetFiles("res/");
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+
+    for (const std::string& file : siblings) {
+        EXPECT_EQ(std::count(files.begin(), files.end(), file), 1) << file;
+    }
+    EXPECT_EQ(std::count(files.begin(), files.end(), deep + "/lost.png"), 0)
+        << "the descriptors should have run out before the bottom";
+    EXPECT_EQ(findAssetFiles("res/").size(), siblings.size() + 1) << "all of it with room";
 }
 
 TEST(AssetLoader, MissingDirectoryLoadsNothing) {

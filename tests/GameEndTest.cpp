@@ -43,8 +43,8 @@ protected:
     }
     void TearDown() override {
         clearInstalledScenes();
-        if (app.window.isOpen()) {
-            app.window.close();
+        if (windowIsOpen()) {
+            closeWindow();
         }
     }
 

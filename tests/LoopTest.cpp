@@ -4,6 +4,8 @@
 #include "menu/Menu.h"
 
 #include <SFML/Graphics/Texture.hpp>
+#include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -81,6 +83,39 @@ TEST_F(Loop, EscapeRunsTheSceneActionAndTheSceneStillGetsTheKey) {
     EXPECT_EQ(nullRuns, 0) << "\"null\" means no action is run at all";
     EXPECT_EQ(scene->keys,
               (std::vector<sf::Keyboard::Key>{sf::Keyboard::Escape, sf::Keyboard::Escape}));
+}
+
+// Each offset is fmod(float(rand()), 2m + 1e-10) - m: the draw goes through
+// single precision before the remainder is taken.
+TEST(Shake, OffsetsFollowTheSeededDrawsThroughSinglePrecision) {
+    const float magnitudes[] = {20.0f, 7.5f, 0.5f};
+    int roundingShows = 0;
+    for (const float magnitude : magnitudes) {
+        std::srand(11);
+        std::vector<int> draws;
+        for (int i = 0; i < 40; ++i) {
+            draws.push_back(std::rand());
+        }
+        std::srand(11);
+        for (int frame = 0; frame < 20; ++frame) {
+            app.shakeMagnitude = magnitude;
+            app.shakePeak = magnitude;
+            app.shakeFrames = 1000;
+            const sf::Vector2f offset = nextShakeOffset();
+            const auto expected = [&](int draw) {
+                return static_cast<float>(
+                    std::fmod(static_cast<float>(draw), 2.0 * magnitude + 1e-10) - magnitude);
+            };
+            EXPECT_EQ(offset.x, expected(draws[2 * frame])) << magnitude << " frame " << frame;
+            EXPECT_EQ(offset.y, expected(draws[2 * frame + 1])) << magnitude << " frame " << frame;
+            EXPECT_LE(std::abs(offset.x), magnitude);
+            const float unrounded = static_cast<float>(
+                std::fmod(static_cast<double>(draws[2 * frame]), 2.0 * magnitude + 1e-10) -
+                magnitude);
+            roundingShows += offset.x != unrounded;
+        }
+    }
+    EXPECT_GT(roundingShows, 0) << "the draws chosen must show the single-precision rounding";
 }
 
 TEST(Shake, StartShakeFromRestAndDuringAShake) {

@@ -74,13 +74,13 @@ TEST(MenuRegistry, NamesAreComparedExactly) {
 TEST(MenuRegistry, ActionsThatDoNothingLeaveWindowAndSceneAlone) {
     testing_support::TempWorkingDir scratch;
     buildMenus();
-    app.window.create(sf::VideoMode(320, 240), "registry");
+    app.window = std::make_unique<sf::RenderWindow>(sf::VideoMode(320, 240), "registry");
     MenuScene scene;
     for (const char* name : {"Exit", "null", "start-advanced-game", "no-such-action"}) {
         SCOPED_TRACE(name);
         for (MenuScene* invoking : {static_cast<MenuScene*>(nullptr), &scene}) {
             runAction(name, invoking);
-            EXPECT_TRUE(app.window.isOpen());
+            EXPECT_TRUE(windowIsOpen());
             EXPECT_EQ(scene.menu, &getMenu("main"));
             EXPECT_EQ(scene.submenu, nullptr);
             EXPECT_FALSE(scene.closing);
@@ -89,7 +89,7 @@ TEST(MenuRegistry, ActionsThatDoNothingLeaveWindowAndSceneAlone) {
         }
     }
     runAction("exit", nullptr);
-    EXPECT_FALSE(app.window.isOpen());
+    EXPECT_FALSE(windowIsOpen());
 }
 
 TEST(MenuRegistry, UnknownMenuIsALookupError) {

@@ -30,8 +30,8 @@ protected:
     void TearDown() override {
         clearInstalledScenes();
         liveSounds.clear();
-        if (app.window.isOpen()) {
-            app.window.close();
+        if (windowIsOpen()) {
+            closeWindow();
         }
     }
 
@@ -212,21 +212,21 @@ TEST_F(MenuSceneTest, FullscreenToggleRecreatesTheWindowAndShowsTheNewState) {
 
     menu.keyPressed(Key::Space);
     EXPECT_FALSE(getSetting("fullscreen"));
-    ASSERT_TRUE(app.window.isOpen());
-    EXPECT_EQ(app.window.getSize(), sf::Vector2u(1280, 720));
+    ASSERT_TRUE(windowIsOpen());
+    EXPECT_EQ(app.window->getSize(), sf::Vector2u(1280, 720));
     EXPECT_EQ(testing_support::readFile("config"), "001");
     EXPECT_EQ(voicesOf("menu/deactivate"), 1);
 
     menu.keyPressed(Key::Space);
     EXPECT_TRUE(getSetting("fullscreen"));
     const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
-    EXPECT_EQ(app.window.getSize(), sf::Vector2u(desktop.width, desktop.height));
+    EXPECT_EQ(app.window->getSize(), sf::Vector2u(desktop.width, desktop.height));
     EXPECT_EQ(testing_support::readFile("config"), "101");
     EXPECT_EQ(voicesOf("menu/activate"), 1);
 }
 
 TEST_F(MenuSceneTest, EscapeClosesTheSubmenuAndTheLoopRunsNothing) {
-    app.window.create(sf::VideoMode(320, 240), "menu");
+    app.window = std::make_unique<sf::RenderWindow>(sf::VideoMode(320, 240), "menu");
     MenuScene* menu = new MenuScene();
     app.currentScene.reset(menu);
     runAction("sub:options", menu);
@@ -234,7 +234,7 @@ TEST_F(MenuSceneTest, EscapeClosesTheSubmenuAndTheLoopRunsNothing) {
     ASSERT_EQ(menu->escapeAction, "null");
 
     pressEscapeInLoop(*menu);
-    EXPECT_TRUE(app.window.isOpen());
+    EXPECT_TRUE(windowIsOpen());
     ASSERT_NE(menu->submenu, nullptr);
     EXPECT_TRUE(menu->submenu->closing);
     EXPECT_EQ(voicesOf("menu/deactivate"), 1);
@@ -245,18 +245,18 @@ TEST_F(MenuSceneTest, EscapeClosesTheSubmenuAndTheLoopRunsNothing) {
     // A plain main menu: Escape quits, and the scene itself does nothing more.
     liveSounds.clear();
     pressEscapeInLoop(*menu);
-    EXPECT_FALSE(app.window.isOpen());
+    EXPECT_FALSE(windowIsOpen());
     EXPECT_TRUE(liveSounds.empty());
 }
 
 TEST_F(MenuSceneTest, ExitItemClosesTheWindow) {
-    app.window.create(sf::VideoMode(320, 240), "menu");
+    app.window = std::make_unique<sf::RenderWindow>(sf::VideoMode(320, 240), "menu");
     MenuScene menu;
     menu.keyPressed(Key::Down);
     menu.keyPressed(Key::Down);
     tick(menu, 1);
     menu.keyPressed(Key::Space);
-    EXPECT_FALSE(app.window.isOpen());
+    EXPECT_FALSE(windowIsOpen());
 }
 
 TEST_F(MenuSceneTest, ClosingMenuHandsItsPendingSceneOverOnThe44thTick) {

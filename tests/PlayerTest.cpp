@@ -151,6 +151,13 @@ TEST_F(TankFixture, FiringFollowsPressesAndCooldown) {
          {{1, true}, {31, false}, {35, true}, {38, false}},
          {30}},
         {"mashing fires at most once per 10 ticks", mashing, {30, 40, 50, 60}},
+        // Press and release both before one update: the update still sees it.
+        {"a tap fires", {{30, true}, {30, false}}, {30}},
+        {"taps fire as often as the gun allows",
+         {{30, true}, {30, false}, {40, true}, {40, false}},
+         {30, 40}},
+        {"a tap while the gun cools down is lost", {{29, true}, {29, false}}, {}},
+        {"a tap during a hold fires no extra shot", {{1, true}, {35, true}, {35, false}}, {30}},
     };
     for (const Case& c : cases) {
         scene.objects.clear();
@@ -174,6 +181,30 @@ TEST_F(TankFixture, FiringFollowsPressesAndCooldown) {
         }
         EXPECT_EQ(shots, c.shots) << c.name;
     }
+}
+
+TEST_F(TankFixture, TapWithAPowerupActsLikeAShortPress) {
+    Player* rapid = addTank({2, 2}, 1, 0);
+    rapid->cooldown = 0;
+    rapid->equipPowerup(makePowerup(RapidFireType));
+    rapid->keyPressed(sf::Keyboard::Space);
+    rapid->keyReleased(sf::Keyboard::Space);
+    for (int tick = 0; tick < 30; ++tick) {
+        rapid->update();
+    }
+    EXPECT_EQ(count(ObjectKind::Bullet), 1) << "rapid fire stops with the key";
+
+    scene.objects.clear();
+    Player* large = addTank({6, 6}, 2, 0);
+    large->cooldown = 0;
+    large->equipPowerup(makePowerup(LargeBulletType));
+    large->keyPressed(sf::Keyboard::RControl);
+    large->keyReleased(sf::Keyboard::RControl);
+    large->update();
+    ASSERT_EQ(count(ObjectKind::Bullet), 1);
+    EXPECT_NE(dynamic_cast<LargeBullet*>(scene.objects.front().get()), nullptr);
+    EXPECT_EQ(large->powerup, nullptr) << "the effect is used up by the tap";
+    EXPECT_FALSE(large->fireHeld);
 }
 
 TEST_F(TankFixture, OwnBulletKillsOnlyOnceArmed) {

@@ -4,6 +4,16 @@
 
 AppState app;
 
+bool windowIsOpen() {
+    return app.window && app.window->isOpen();
+}
+
+void closeWindow() {
+    if (app.window) {
+        app.window->close();
+    }
+}
+
 void startShake(float magnitude, float frames) {
     app.shakePeak = std::max(magnitude, app.shakeMagnitude);
     app.shakeMagnitude += magnitude;

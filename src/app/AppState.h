@@ -12,7 +12,9 @@
 
 // Everything the whole process shares, in one place.
 struct AppState {
-    sf::RenderWindow window;
+    // Made by createWindow when main runs: a window object needs the display,
+    // and there may be none.
+    std::unique_ptr<sf::RenderWindow> window;
 
     // The scene the loop runs, and the successor requested with changeScene.
     std::unique_ptr<Scene> currentScene;
@@ -47,6 +49,11 @@ struct AppState {
 };
 
 extern AppState app;
+
+// Whether the window exists and is open.
+bool windowIsOpen();
+// Closes the window if there is one; the main loop ends at its next pass.
+void closeWindow();
 
 // Starts or reinforces the screen shake: `magnitude` pixels dying out over
 // about `frames` rendered frames.

@@ -2,6 +2,7 @@
 
 #include "app/Actions.h"
 #include "app/AppState.h"
+#include "app/Display.h"
 #include "app/Settings.h"
 #include "app/Sound.h"
 #include "assets/AssetLoader.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <iostream>
 
 const sf::Time tickStep = sf::seconds(1.0f / 60.0f);
 
@@ -46,15 +48,15 @@ void handleKeyPressed(sf::Keyboard::Key key) {
 }
 
 void handleResize() {
-    const sf::Vector2u size = app.window.getSize();
-    app.window.setSize({std::max(size.x, minimumWidth), std::max(size.y, minimumHeight)});
+    const sf::Vector2u size = app.window->getSize();
+    app.window->setSize({std::max(size.x, minimumWidth), std::max(size.y, minimumHeight)});
     // A resize stalls the window; do not catch up on that time.
     app.accumulator = sf::Time::Zero;
     app.tickClock.restart();
 }
 
 void drawOverlay() {
-    app.window.setView(app.window.getDefaultView());
+    app.window->setView(app.window->getDefaultView());
     sf::Text text;
     text.setFont(Resources::getFont("clean"));
     text.setOutlineColor(sf::Color::Black);
@@ -62,17 +64,17 @@ void drawOverlay() {
     text.setCharacterSize(overlayCharacterSize);
     text.setPosition(fpsLinePosition);
     text.setString("FPS: " + std::to_string(app.fps));
-    app.window.draw(text);
+    app.window->draw(text);
     text.setPosition(upsLinePosition);
     text.setString("UPS: " + std::to_string(app.ups));
-    app.window.draw(text);
+    app.window->draw(text);
 }
 
 } // namespace
 
 void dispatchEvent(const sf::Event& event) {
     if (event.type == sf::Event::Closed) {
-        app.window.close();
+        closeWindow();
     } else if (event.type == sf::Event::KeyPressed) {
         handleKeyPressed(event.key.code);
     } else if (event.type == sf::Event::KeyReleased) {
@@ -85,8 +87,11 @@ void dispatchEvent(const sf::Event& event) {
 }
 
 void pumpEvents() {
+    if (!app.window) {
+        return;
+    }
     sf::Event event;
-    while (app.window.pollEvent(event)) {
+    while (app.window->pollEvent(event)) {
         dispatchEvent(event);
     }
 }
@@ -123,17 +128,24 @@ int runDueTicks(LoopCounters& counters) {
 
 sf::Vector2f nextShakeOffset() {
     const double magnitude = app.shakeMagnitude;
-    const float dx =
-        static_cast<float>(std::fmod(double(std::rand()), 2 * magnitude + shakeGuard) - magnitude);
-    const float dy =
-        static_cast<float>(std::fmod(double(std::rand()), 2 * magnitude + shakeGuard) - magnitude);
+    // The draw passes through single precision, which rounds the large
+    // values of rand() and shapes how the shake looks.
+    const auto offset = [magnitude] {
+        const float draw = static_cast<float>(std::rand());
+        return static_cast<float>(std::fmod(draw, 2 * magnitude + shakeGuard) - magnitude);
+    };
+    const float dx = offset();
+    const float dy = offset();
     app.shakeMagnitude =
         std::max(static_cast<float>(magnitude - (1 / app.shakeFrames) * app.shakePeak), 0.0f);
     return {dx, dy};
 }
 
 void renderFrame() {
-    sf::RenderWindow& window = app.window;
+    if (!app.window) {
+        return;
+    }
+    sf::RenderWindow& window = *app.window;
     window.clear(sf::Color(0, 0, 0, 255));
     const auto halfSize = [&window] {
         return sf::Vector2f(float(window.getSize().x / 2), float(window.getSize().y / 2));
@@ -204,6 +216,10 @@ int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene) {
     struct ScenesRelease {
         ~ScenesRelease() { releaseScenes(); }
     } scenesRelease;
+    if (const std::string reason = missingDisplayReason(); !reason.empty()) {
+        std::cerr << "brakmoor: cannot open a window: " << reason << std::endl;
+        return windowUnavailableStatus;
+    }
     loadSettings();
     createWindow();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -211,9 +227,9 @@ int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene) {
 
     LoopCounters counters;
     sf::Clock frameClock;
-    app.sharedView = app.window.getView();
+    app.sharedView = app.window->getView();
 
-    while (app.window.isOpen()) {
+    while (windowIsOpen()) {
         pumpEvents();
         if (runDueTicks(counters) > 0) {
             renderFrame();

@@ -41,8 +41,13 @@ void releaseScenes();
 // This frame's random view offset from the shake; decays the shake.
 sf::Vector2f nextShakeOffset();
 
+// The exit status when there is no display to open the window on.
+constexpr int windowUnavailableStatus = 1;
+
 // Reads the settings, opens the window, installs the scene `makeFirstScene`
-// builds and runs the loop until the window closes. Returns the exit status.
+// builds and runs the loop until the window closes. Returns the exit status:
+// 0, or windowUnavailableStatus (with a line on standard error) when no
+// window can be opened.
 // However it ends, also by an error raised in the loop, the scenes are
 // released and the asset loader has stopped when it returns.
 int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene);

@@ -69,20 +69,23 @@ void toggleSetting(const std::string& key) {
 
 void createWindow() {
     std::cout << "createWindow();" << std::endl;
-    if (app.window.isOpen()) {
+    if (!app.window) {
+        app.window = std::make_unique<sf::RenderWindow>();
+    }
+    if (windowIsOpen()) {
         if (app.fullscreen == app.lastWindowFullscreen) {
             return;
         }
-        app.window.close();
+        closeWindow();
     }
     app.lastWindowFullscreen = app.fullscreen;
     if (app.fullscreen) {
-        app.window.create(sf::VideoMode::getDesktopMode(), windowTitle, sf::Style::None);
+        app.window->create(sf::VideoMode::getDesktopMode(), windowTitle, sf::Style::None);
     } else {
-        app.window.create(sf::VideoMode(windowedWidth, windowedHeight, 32), windowTitle,
-                          sf::Style::Default);
+        app.window->create(sf::VideoMode(windowedWidth, windowedHeight, 32), windowTitle,
+                           sf::Style::Default);
     }
-    app.window.setKeyRepeatEnabled(false);
-    app.uiScale = app.window.getSize().x / uiReferenceWidth;
+    app.window->setKeyRepeatEnabled(false);
+    app.uiScale = app.window->getSize().x / uiReferenceWidth;
     sf::sleep(windowSettleTime);
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -113,20 +114,49 @@ AssetKeys assetKeysFor(std::string relativePath) {
     return keys;
 }
 
-int loadAssetDirectory(const std::string& base) {
-    namespace fs = std::filesystem;
-    std::vector<AssetKeys> found;
+namespace {
+
+namespace fs = std::filesystem;
+
+void walkDirectory(const fs::path& directory, std::set<fs::path>& walked,
+                   std::vector<std::string>& files) {
     std::error_code error;
-    fs::recursive_directory_iterator walk(base, fs::directory_options::skip_permission_denied,
-                                          error);
-    for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
+    // Each real directory once: a link back up the tree ends here.
+    const fs::path real = fs::canonical(directory, error);
+    if (error || !walked.insert(real).second) {
+        return;
+    }
+    fs::directory_iterator entries(directory, fs::directory_options::skip_permission_denied, error);
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
         if (stopRequested()) {
-            return static_cast<int>(found.size());
+            return;
         }
         std::error_code typeError;
-        if (!walk->is_directory(typeError)) {
-            found.push_back(assetKeysFor(walk->path().string().substr(base.size())));
+        // is_directory follows links, so a linked folder is walked too.
+        if (entries->is_directory(typeError)) {
+            walkDirectory(entries->path(), walked, files);
+        } else {
+            files.push_back(entries->path().string());
         }
+    }
+}
+
+} // namespace
+
+std::vector<std::string> findAssetFiles(const std::string& base) {
+    std::vector<std::string> files;
+    std::set<fs::path> walked;
+    walkDirectory(base, walked, files);
+    return files;
+}
+
+int loadAssetDirectory(const std::string& base) {
+    std::vector<AssetKeys> found;
+    for (const std::string& file : findAssetFiles(base)) {
+        found.push_back(assetKeysFor(file.substr(base.size())));
+    }
+    if (stopRequested()) {
+        return static_cast<int>(found.size());
     }
 
     // Decoding the pictures is most of the loading. A helper thread decodes

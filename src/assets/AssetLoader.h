@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Raised once by the loader when every texture and sound buffer exists and
 // `buildAfterFiles` has run.
@@ -30,6 +31,13 @@ void stopAssetLoader();
 // Walks `base` and loads every texture and sound found there. Returns the
 // number of files looked at.
 int loadAssetDirectory(const std::string& base);
+
+// The files below `base` in walk order, as paths beginning with `base`. A
+// directory that cannot be opened or read to the end (no permission, too
+// many open files, removed meanwhile) is skipped with whatever lies below
+// it; the walk goes on with its siblings. Linked directories are followed,
+// each real directory once, so a link loop ends the walk of that branch.
+std::vector<std::string> findAssetFiles(const std::string& base);
 
 // The keys a file at `relativePath` (below the asset base) is loaded under:
 // a texture when the path holds "texture/", a sound when it holds "audio/".

@@ -80,6 +80,9 @@ void Player::keyPressed(sf::Keyboard::Key key) {
     if (bool* held = heldFlag(key)) {
         *held = true;
     }
+    if (key == keys.fire) {
+        firePressPending = true;
+    }
 }
 
 void Player::keyReleased(sf::Keyboard::Key key) {
@@ -95,6 +98,19 @@ void Player::equipPowerup(std::unique_ptr<Powerup> newPowerup) {
 }
 
 void Player::update() {
+    // A tap released before this update still counts as held through it.
+    const bool tapReleased = firePressPending && !fireHeld;
+    if (firePressPending) {
+        fireHeld = true;
+        firePressPending = false;
+    }
+    updateHeld();
+    if (tapReleased) {
+        fireHeld = false;
+    }
+}
+
+void Player::updateHeld() {
     // Flashes and the tank's light use the cell the tank started the tick in.
     const sf::Vector2i cell = cellOf(x, y);
 

@@ -55,6 +55,11 @@ public:
     bool leftHeld = false;
     bool rightHeld = false;
     bool fireHeld = false;
+    // A fire press the tank's update has not seen yet. A press and its
+    // release can both arrive before the next update (a quick tap, or a
+    // backlog of events after a stall): the update then acts as if the key
+    // were still down, once.
+    bool firePressPending = false;
     int number;
     int lastPowerupType = 0;
     double x;
@@ -68,6 +73,8 @@ public:
     std::unique_ptr<Light> light;
 
 private:
+    // One tick with the keys as they are held now.
+    void updateHeld();
     void drive();
     void fire(sf::Vector2i cell);
     // True when an armed bullet destroyed the tank this tick.

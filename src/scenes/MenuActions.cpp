@@ -31,7 +31,7 @@ void registerMenuActions() {
         menu.close();
         playSound("menu/deactivate");
     });
-    registerAction("exit", [](Scene*) { app.window.close(); });
+    registerAction("exit", [](Scene*) { closeWindow(); });
     registerAction("null", [](Scene*) {});
 }
 

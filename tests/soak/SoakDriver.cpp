@@ -126,7 +126,7 @@ SoakReport SoakDriver::run(const std::function<void(const SoakReport&)>& onRound
 }
 
 void SoakDriver::startSession() {
-    if (!app.window.isOpen()) {
+    if (!windowIsOpen()) {
         openWindowQuietly();
     }
     app.accumulator = sf::Time::Zero;
@@ -153,7 +153,7 @@ void SoakDriver::pass() {
     // appears) come first, as in the loop.
     pumpEvents();
     act();
-    if (!app.window.isOpen()) {
+    if (!windowIsOpen()) {
         ++report.exits; // by the game's own "exit"
     } else if (chance(windowClosePerPass)) {
         sf::Event closed;
@@ -182,7 +182,7 @@ void SoakDriver::pass() {
     if (liveSounds.size() > voiceLimit) {
         throw SoakFailure("finished voices are not purged: " + std::to_string(liveSounds.size()));
     }
-    if (ticksSinceDraw >= options.drawEvery && app.window.isOpen()) {
+    if (ticksSinceDraw >= options.drawEvery && windowIsOpen()) {
         ticksSinceDraw = 0;
         drawFrame();
     }
@@ -195,7 +195,7 @@ void SoakDriver::pass() {
         selectionPlans.clear();
     }
     swapScenes();
-    if (!app.window.isOpen()) {
+    if (!windowIsOpen()) {
         endSession();
         return;
     }

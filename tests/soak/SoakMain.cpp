@@ -123,8 +123,8 @@ private:
 
 SoakReport runOnce(const SoakOptions& options) {
     resetSettings();
-    if (app.window.isOpen()) {
-        app.window.close();
+    if (windowIsOpen()) {
+        closeWindow();
     }
     const long step = std::max(1L, options.rounds / 10);
     SoakDriver driver(options);
@@ -180,8 +180,8 @@ int main(int argc, char** argv) {
             }
             std::cout << "soak: the same seed plays the same rounds again" << std::endl;
         }
-        if (app.window.isOpen()) {
-            app.window.close();
+        if (windowIsOpen()) {
+            closeWindow();
         }
     } catch (const SoakFailure& failure) {
         std::cout << "soak: FAILED (seed " << options.seed << "): " << failure.what() << std::endl;
