@@ -7,15 +7,25 @@
 
 namespace {
 
-// Peak levels (full scale = 1): interface blips sit well below the action.
-constexpr float blipPeak = 0.45f;
-constexpr float whooshPeak = 0.55f;
-constexpr float shotPeak = 0.7f;
-constexpr float explosionPeak = 0.89f;
-constexpr float pickupPeak = 0.5f;
-constexpr float landingPeak = 0.6f;
-constexpr float fanfarePeak = 0.75f;
-constexpr float drawPeak = 0.5f;
+// Every sound peaks below half of full scale, so that any two the game starts
+// in the same tick add up without clipping: the large bullet's fuse plays the
+// shot twice at once, two tanks can be destroyed together, a round can end
+// on the tick a tank dies.
+constexpr float loudestPeak = 0.48f;
+
+// Peak levels (full scale = 1): interface blips sit below the action.
+constexpr float blipPeak = 0.3f;
+constexpr float whooshPeak = 0.34f;
+constexpr float shotPeak = 0.44f;
+constexpr float explosionPeak = loudestPeak;
+constexpr float pickupPeak = 0.34f;
+constexpr float landingPeak = 0.38f;
+constexpr float fanfarePeak = 0.45f;
+constexpr float drawPeak = 0.34f;
+static_assert(blipPeak <= loudestPeak && whooshPeak <= loudestPeak && shotPeak <= loudestPeak &&
+                  pickupPeak <= loudestPeak && landingPeak <= loudestPeak &&
+                  fanfarePeak <= loudestPeak && drawPeak <= loudestPeak,
+              "a sound louder than the headroom allows");
 
 constexpr uint64_t seed = 0x42726B6D6F6F72ull; // one fixed seed for all noise
 
@@ -65,17 +75,30 @@ Signal roundSwitch(Random& random) {
     return finish(air, whooshPeak);
 }
 
+// One of the tank gun's two voices. playSound picks either at random, so
+// they differ plainly in pitch and timbre: a light, bright crack and a deep,
+// dark boom.
+struct GunVoice {
+    float pitch;      // start of the thump's fall, Hz
+    float thumpDecay; // s
+    float brightness; // the bark's opening cutoff, Hz
+    float crack;      // level of the sharp crack on top
+};
+
+constexpr GunVoice lightGun{230.0f, 0.05f, 3600.0f, 0.7f};
+constexpr GunVoice heavyGun{110.0f, 0.08f, 1400.0f, 0.25f};
+
 // A tank gun: a falling thump, a bark of filtered noise and a sharp crack.
-Signal shot(Random& random, float pitch, float brightness) {
+Signal shot(Random& random, const GunVoice& voice) {
     const float length = 0.32f;
-    Signal s = tone(length, glide(pitch, pitch * 0.3f, 0.12f), Wave::Sine);
-    shape(s, attackDecay(0.001f, 0.07f));
-    Signal bark = lowPass(whiteNoise(length, random), glide(brightness, 300.0f, 0.2f), 0.9f);
+    Signal s = tone(length, glide(voice.pitch, voice.pitch * 0.3f, 0.12f), Wave::Sine);
+    shape(s, attackDecay(0.001f, voice.thumpDecay));
+    Signal bark = lowPass(whiteNoise(length, random), glide(voice.brightness, 300.0f, 0.2f), 0.9f);
     shape(bark, attackDecay(0.001f, 0.05f));
     mixInto(s, bark, 1.6f);
-    Signal crack = highPass(whiteNoise(length, random), constant(brightness * 1.6f));
+    Signal crack = highPass(whiteNoise(length, random), constant(voice.brightness * 1.6f));
     shape(crack, attackDecay(0.0005f, 0.012f));
-    mixInto(s, crack, 0.5f);
+    mixInto(s, crack, voice.crack);
     saturate(s, 1.4f);
     return finish(s, shotPeak);
 }
@@ -201,8 +224,8 @@ void writeSounds(AssetWriter& out) {
     out.sound("menu/activate", blip(659.25f, 987.77f));
     out.sound("menu/deactivate", blip(987.77f, 659.25f));
     out.sound("menu/round_switch", roundSwitch(random));
-    out.sound("tank/bullet1", shot(random, 185.0f, 2600.0f));
-    out.sound("tank/bullet2", shot(random, 160.0f, 2100.0f));
+    out.sound("tank/bullet1", shot(random, lightGun));
+    out.sound("tank/bullet2", shot(random, heavyGun));
     out.sound("tank/dead", explosion(random));
     out.sound("tank/powerup", pickup());
     out.sound("powerup-land!", landing(random));
