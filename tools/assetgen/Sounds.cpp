@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -197,6 +198,55 @@ Signal fanfare() {
     return finish(s, fanfarePeak);
 }
 
+// A kettledrum stroke on `frequency`: a slightly sharp attack settling on
+// pitch, and the soft knock of the stick.
+Signal drum(Random& random, float frequency, float level) {
+    Signal s = tone(0.7f, glide(frequency * 1.06f, frequency, 0.05f), Wave::Sine);
+    mixInto(s, tone(0.7f, constant(frequency * 1.51f), Wave::Sine), 0.3f);
+    shape(s, attackDecay(0.002f, 0.22f));
+    Signal knock = lowPass(whiteNoise(0.08f, random), constant(700.0f));
+    shape(knock, attackDecay(0.001f, 0.015f));
+    mixInto(s, knock, 0.8f);
+    shape(s, constant(level));
+    return s;
+}
+
+// A match won: the round's fanfare grown into a flourish. A call of three
+// quick notes, the tonic chord, a step through the subdominant and the
+// dominant, and a long final chord over a drum roll.
+Signal matchFanfare(Random& random) {
+    Signal s = silence(2.3f);
+    for (int i = 0; i < 3; ++i) {
+        mixInto(s, brass(392.0f, 0.085f, 0.0f), 1.1f, 0.11f * i);
+    }
+    struct Chord {
+        float at, seconds;
+        std::vector<float> notes;
+    };
+    const Chord chords[] = {
+        {0.33f, 0.42f, {523.25f, 659.25f, 783.99f}},
+        {0.78f, 0.2f, {440.0f, 523.25f, 698.46f}},
+        {1.0f, 0.2f, {493.88f, 587.33f, 783.99f}},
+    };
+    for (const Chord& chord : chords) {
+        for (const float f : chord.notes) {
+            mixInto(s, brass(f, chord.seconds, 0.0f), 0.42f, chord.at);
+        }
+    }
+    const float finalAt = 1.22f;
+    for (const float f : {523.25f, 659.25f, 783.99f, 1046.5f}) {
+        mixInto(s, brass(f, 1.05f, 0.007f), 0.42f, finalAt);
+    }
+    mixInto(s, drum(random, 98.0f, 0.9f), 1.0f, 0.33f);
+    for (int i = 0; i < 5; ++i) {
+        mixInto(s, drum(random, 98.0f, 0.35f + 0.1f * i), 1.0f, 1.0f + 0.045f * i);
+    }
+    mixInto(s, drum(random, 130.81f, 1.0f), 1.0f, finalAt);
+    echo(s, 0.11f, 0.2f, 0.3f);
+    saturate(s, 2.0f);
+    return finish(s, fanfarePeak);
+}
+
 // A draw: three sagging notes, the last one sliding down.
 Signal draw() {
     Signal s = silence(1.4f);
@@ -231,4 +281,5 @@ void writeSounds(AssetWriter& out) {
     out.sound("powerup-land!", landing(random));
     out.sound("round-end", fanfare());
     out.sound("round-end-d", draw());
+    out.sound("match-end", matchFanfare(random));
 }
