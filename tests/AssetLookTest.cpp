@@ -252,4 +252,61 @@ TEST_F(AssetLook, LogoGlowIsLightRightAtTheOutlineOverTheDarkPanel) {
     EXPECT_EQ(litFar, 0) << "of " << far << " pixels well away from the logo";
 }
 
+TEST_F(AssetLook, GamepadReadsLikeTheKeyPicturesAtTheirScale) {
+    // Meant to be drawn like the key pictures: scale 0.3 in the join
+    // screen's view zoomed by 0.5 (0.6 on screen), with its origin at the
+    // pad's centre (200, 130).
+    EXPECT_EQ(texture("key/gamepad").getSize(), sf::Vector2u(400, 260));
+
+    // The solid parts (not the soft drop shadow) of a picture.
+    struct Box {
+        int left = 1000, right = -1, top = 1000, bottom = -1;
+        double width() const { return right - left + 1; }
+        double height() const { return bottom - top + 1; }
+    };
+    auto solid = [&](const std::string& key) {
+        const sf::Image image = texture(key).copyToImage();
+        Box b;
+        for (unsigned y = 0; y < image.getSize().y; ++y) {
+            for (unsigned x = 0; x < image.getSize().x; ++x) {
+                if (image.getPixel(x, y).a > 100) {
+                    b.left = std::min(b.left, static_cast<int>(x));
+                    b.right = std::max(b.right, static_cast<int>(x));
+                    b.top = std::min(b.top, static_cast<int>(y));
+                    b.bottom = std::max(b.bottom, static_cast<int>(y));
+                }
+            }
+        }
+        return b;
+    };
+    const Box pad = solid("key/gamepad");
+    const Box keys = solid("key/wasd");
+    ASSERT_GE(pad.right, 0);
+    EXPECT_NEAR((pad.left + pad.right + 1) / 2.0, 200, 2);
+    EXPECT_NEAR((pad.top + pad.bottom + 1) / 2.0, 130, 2);
+    // About as wide as the WASD group.
+    EXPECT_GT(pad.width() / keys.width(), 0.8);
+    EXPECT_LT(pad.width() / keys.width(), 1.25);
+
+    // Drawn at its scale (nearest texel, as the game draws), its dark pad,
+    // buttons and sticks still cover a clear share of it.
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(400, 400));
+    target.clear(sf::Color(230, 230, 230));
+    sf::Sprite sprite(texture("key/gamepad"));
+    sprite.setOrigin(200, 130);
+    sprite.setScale(0.6f, 0.6f);
+    sprite.setPosition(200, 200);
+    target.draw(sprite);
+    const sf::Image image = finish(target);
+    int dark = 0;
+    for (unsigned y = 0; y < 400; ++y) {
+        for (unsigned x = 0; x < 400; ++x) {
+            const sf::Color c = image.getPixel(x, y);
+            dark += c.r < 100 && c.g < 100 && c.b < 100 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dark, 0.08 * pad.width() * pad.height() * 0.36);
+}
+
 } // namespace
