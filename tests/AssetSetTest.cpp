@@ -338,7 +338,7 @@ TEST_F(AssetSet, SoundsAreShortCleanMonoAt44kHz) {
         EXPECT_LT(std::abs(samples[count - 1]), 100);
         ++checked;
     }
-    EXPECT_EQ(checked, 10);
+    EXPECT_EQ(checked, 11);
 }
 
 TEST_F(AssetSet, TipsAreOnePlainLineEach) {

@@ -241,7 +241,7 @@ TEST_F(FrontEndDrawing, RoundSlidesInHalfwayAfterThirtyTicks) {
     EXPECT_NE(image.getPixel(635, 300), sf::Color(0, 200, 0));
     // ...and the selection has moved half a window to the left: the bar ends
     // at 630 (plus its outline), the heading is centred on the left edge.
-    EXPECT_EQ(image.getPixel(20, 690), grey(107));
+    EXPECT_EQ(image.getPixel(200, 690), grey(107));
     EXPECT_EQ(image.getPixel(620, 690), grey(107));
     EXPECT_EQ(image.getPixel(634, 690), grey(80));
     EXPECT_GT(countColour(image, {0, 0, 150, 60}, sf::Color::Black), 100);

@@ -45,6 +45,10 @@ void AssetWriter::text(const std::string& relativePath, const std::string& conte
     }
 }
 
+void AssetWriter::bytes(const std::string& relativePath, const std::vector<uint8_t>& content) {
+    text(relativePath, std::string(content.begin(), content.end()));
+}
+
 void AssetWriter::copy(const std::filesystem::path& from, const std::string& relativePath) {
     const std::filesystem::path path = prepare(relativePath);
     std::error_code error;

@@ -3,6 +3,7 @@
 #include "assetgen/Raster.h"
 
 #include <SFML/Graphics/Image.hpp>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -19,6 +20,7 @@ public:
     // 44.1 kHz mono samples in -1..1, already shaped and normalised.
     void sound(const std::string& key, const std::vector<float>& samples);
     void text(const std::string& relativePath, const std::string& content);
+    void bytes(const std::string& relativePath, const std::vector<uint8_t>& content);
     void copy(const std::filesystem::path& from, const std::string& relativePath);
 
     const std::map<std::string, sf::Image>& textures() const { return written; }

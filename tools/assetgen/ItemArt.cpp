@@ -3,6 +3,7 @@
 #include "assetgen/Palette.h"
 #include "assetgen/Path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -15,6 +16,10 @@ constexpr int bigBulletSize = 26;   // drawn at 1 over a 20 x 20 box
 constexpr int powerupSize = 60;
 constexpr float tokenRadius = 20.5f;
 constexpr float tokenCentre = powerupSize / 2.0f;
+// The halo round a powerup reaches almost to the icon's edge (the cell's
+// edge on the board); its rays turn with the icon.
+constexpr float haloRadius = 29.5f;
+constexpr int haloRays = 8;
 
 const Colour bulletBody = rgb(38, 40, 46);
 const Colour bulletRim = rgb(84, 88, 98);
@@ -110,14 +115,40 @@ Mask largeBulletSymbol() {
     return out;
 }
 
+// The additive drop beam hardly shows on the light board, so the icon itself
+// announces the drop: a halo of soft rays in the powerup's colour round the
+// token, which falls with it and then keeps turning with it (one degree a
+// tick), so a powerup waiting on the board stays easy to spot.
+Mask haloMask() {
+    Mask halo(powerupSize, powerupSize);
+    for (int y = 0; y < powerupSize; ++y) {
+        for (int x = 0; x < powerupSize; ++x) {
+            const float dx = x + 0.5f - tokenCentre;
+            const float dy = y + 0.5f - tokenCentre;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float out =
+                std::clamp((r - tokenRadius) / (haloRadius - tokenRadius), 0.0f, 1.0f);
+            if (r < tokenRadius - 1.0f || out >= 1.0f) {
+                continue;
+            }
+            // 1 along a ray's middle, 0 half-way between two rays.
+            const float ray = 0.5f + 0.5f * std::cos(haloRays * std::atan2(dy, dx));
+            const float fade = std::pow(1.0f - out, 0.8f);
+            halo.ref(x, y) = fade * (0.8f + 0.2f * ray);
+        }
+    }
+    return halo;
+}
+
 void writePowerup(AssetWriter& out, int type, const Mask& symbol) {
     const Colour face = palette::powerupFace[type];
     const Mask disc = fill(Path::circle(tokenCentre, tokenCentre, tokenRadius));
     std::vector<Canvas> layers(5, Canvas(powerupSize, powerupSize));
 
-    // 0..2: the token's edge, darkest at the bottom, with a soft contact
-    // shadow (centred, so it stays put while the token spins).
+    // 0..2: the halo, and the token's edge, darkest at the bottom, with a
+    // soft contact shadow (centred, so it stays put while the token spins).
     layers[0].paint(blurred(grown(disc, 1.5f), 2.0f), rgb(0, 0, 0, 90));
+    layers[0].paint(haloMask(), face);
     layers[0].paint(disc, shade(face, 0.45f));
     layers[1].paint(disc, shade(face, 0.6f));
     layers[2].paint(disc, shade(face, 0.75f));

@@ -135,6 +135,91 @@ Canvas keyPicture(const TrueTypeFont& font, const std::vector<Key>& keys) {
     return c;
 }
 
+constexpr int padWidth = 400;
+constexpr int padHeight = 260;
+constexpr float padDepth = 12.0f; // the shell's side below its top, like a key's
+// The pad is laid out with its shell's top from y = 42 to 238; this moves it
+// so that the shell and its side are centred on the picture.
+constexpr float padShellTop = 42.0f;
+constexpr float padShellBottom = 238.0f;
+constexpr float padLift = padHeight / 2.0f - (padShellTop + padShellBottom + padDepth) / 2.0f;
+
+Mask padFill(const Path& p) {
+    return rasterise(p.transformed(Affine::translation(0, padLift)), padWidth, padHeight);
+}
+
+// A round button or stick cap lit from the top left, as the keys are.
+void paintButton(Canvas& c, const Mask& button, const Colour& face) {
+    const Mask light = bevelLight(button, 2.5f);
+    c.paint(button, [&](float x, float y) {
+        const float v = light.at(static_cast<int>(x), static_cast<int>(y));
+        return v < 0.5f ? mix(shade(face, 0.7f), face, v * 2.0f)
+                        : mix(face, palette::white, (v - 0.5f) * 0.5f);
+    });
+}
+
+// A game controller drawn like a keycap: a light shell with its side showing
+// below, a dark direction pad on the left, four dark buttons on the right and
+// two sticks between them. Every part is at least 20 px across, so it still
+// reads at a third of its size.
+Canvas gamepadPicture() {
+    const float cx = padWidth / 2.0f;
+    const float gripRadius = 58;
+    Path shell = Path::roundedRectangle(cx - 125, padShellTop + 6, 250, 120, 50);
+    shell.append(Path::capsule({cx - 98, padShellTop + gripRadius},
+                               {cx - 122, padShellBottom - gripRadius}, gripRadius));
+    shell.append(Path::capsule({cx + 98, padShellTop + gripRadius},
+                               {cx + 122, padShellBottom - gripRadius}, gripRadius));
+    const Mask top = padFill(shell);
+    Mask body = top;
+    for (int d = 1; d <= static_cast<int>(padDepth); ++d) {
+        body = unite(body, shifted(top, 0, d));
+    }
+
+    Canvas c(padWidth, padHeight);
+    c.paint(blurred(shifted(body, 0, 6), 5.0f), rgb(0, 0, 0, 70));
+    c.paint(body, palette::keySide);
+    const Mask light = bevelLight(top, 4.0f);
+    c.paint(top, [&](float x, float y) {
+        const float t = std::clamp((y - padLift - padShellTop) / 160.0f, 0.0f, 1.0f);
+        const Colour base = mix(palette::keyFace, shade(palette::keyFace, 0.94f), t);
+        const float v = light.at(static_cast<int>(x), static_cast<int>(y));
+        return v < 0.5f ? mix(shade(base, 0.9f), base, v * 2.0f)
+                        : mix(base, palette::white, (v - 0.5f) * 0.6f);
+    });
+
+    const float rowY = 98;
+    // Direction pad: a cross with a dimple in its middle.
+    const float dx = cx - 92;
+    Path cross = Path::roundedRectangle(dx - 40, rowY - 13, 80, 26, 5);
+    cross.append(Path::roundedRectangle(dx - 13, rowY - 40, 26, 80, 5));
+    const Mask crossMask = padFill(cross);
+    c.paint(blurred(shifted(crossMask, 0, 3), 2.0f), rgb(0, 0, 0, 60));
+    paintButton(c, crossMask, palette::fireKeyFace);
+    c.paint(padFill(Path::circle(dx, rowY, 7)), palette::fireKeySide);
+
+    // Four face buttons in a diamond.
+    const float bx = cx + 92;
+    for (const Vec2 offset : {Vec2{0, -27}, Vec2{27, 0}, Vec2{0, 27}, Vec2{-27, 0}}) {
+        const Mask button = padFill(Path::circle(bx + offset.x, rowY + offset.y, 13.5f));
+        c.paint(blurred(shifted(button, 0, 3), 2.0f), rgb(0, 0, 0, 60));
+        paintButton(c, button, palette::fireKeyFace);
+    }
+
+    // Two small buttons in the middle and the two sticks below them.
+    for (const float side : {-1.0f, 1.0f}) {
+        const float x = cx + side * 22;
+        c.paint(padFill(Path::capsule({x - 9, rowY - 18}, {x + 9, rowY - 18}, 5)),
+                palette::keySide);
+        const float sx = cx + side * 46;
+        const float sy = rowY + 58;
+        c.paint(padFill(Path::circle(sx, sy + 2, 27)), rgb(0, 0, 0, 50));
+        c.paint(padFill(Path::circle(sx, sy, 26)), palette::fireKeySide);
+        paintButton(c, padFill(Path::circle(sx, sy - 2, 19)), palette::fireKeyFace);
+    }
+    return c;
+}
+
 } // namespace
 
 void writeKeyArt(AssetWriter& out, const TrueTypeFont& font) {
@@ -168,4 +253,5 @@ void writeKeyArt(AssetWriter& out, const TrueTypeFont& font) {
                                                 {2, 2, 1, "3", Style::Ghost},
                                                 {0, 3, 2, "0", Style::Fire},
                                                 {2, 3, 1, ".", Style::Ghost}}));
+    out.texture("key/gamepad", gamepadPicture());
 }

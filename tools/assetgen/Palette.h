@@ -56,6 +56,7 @@ inline const Colour logoFaceTop = rgb(255, 255, 255);
 inline const Colour logoFaceBottom = rgb(214, 218, 226);
 inline const Colour logoOutline = rgb(26, 28, 34);
 inline const Colour logoDepth = rgb(52, 56, 66);
-inline const Colour logoGlow = rgb(255, 150, 80);
+inline const Colour logoGlowCore = rgb(255, 250, 236); // next to the outline
+inline const Colour logoGlow = rgb(255, 196, 120);     // where it fades out
 
 } // namespace palette

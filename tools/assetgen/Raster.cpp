@@ -128,6 +128,86 @@ Mask grown(const Mask& mask, float radius) {
     return out;
 }
 
+namespace {
+
+// Exact squared Euclidean distance along one line (Felzenszwalb and
+// Huttenlocher): the lower envelope of parabolas rooted at each sample.
+void squaredDistance1d(const std::vector<double>& f, std::vector<double>& d, std::vector<int>& v,
+                       std::vector<double>& z) {
+    const int n = static_cast<int>(f.size());
+    auto meet = [&](int q, int p) {
+        return ((f[q] + double(q) * q) - (f[p] + double(p) * p)) / (2.0 * (q - p));
+    };
+    int k = 0;
+    v[0] = 0;
+    z[0] = -1e300;
+    z[1] = 1e300;
+    for (int q = 1; q < n; ++q) {
+        double s = meet(q, v[k]);
+        while (s <= z[k]) {
+            --k;
+            s = meet(q, v[k]);
+        }
+        ++k;
+        v[k] = q;
+        z[k] = s;
+        z[k + 1] = 1e300;
+    }
+    k = 0;
+    for (int q = 0; q < n; ++q) {
+        while (z[k + 1] < q) {
+            ++k;
+        }
+        const double dq = q - v[k];
+        d[q] = dq * dq + f[v[k]];
+    }
+}
+
+} // namespace
+
+Mask distanceOutside(const Mask& mask) {
+    const int w = mask.width;
+    const int h = mask.height;
+    const double far = 1e20;
+    std::vector<double> grid(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < grid.size(); ++i) {
+        grid[i] = mask.values[i] >= 0.5f ? 0.0 : far;
+    }
+    const int longest = std::max(w, h);
+    std::vector<double> f(longest), d(longest), z(longest + 1);
+    std::vector<int> v(longest);
+    for (int x = 0; x < w; ++x) {
+        f.resize(h);
+        d.resize(h);
+        for (int y = 0; y < h; ++y) {
+            f[y] = grid[static_cast<size_t>(y) * w + x];
+        }
+        squaredDistance1d(f, d, v, z);
+        for (int y = 0; y < h; ++y) {
+            grid[static_cast<size_t>(y) * w + x] = d[y];
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        f.resize(w);
+        d.resize(w);
+        for (int x = 0; x < w; ++x) {
+            f[x] = grid[static_cast<size_t>(y) * w + x];
+        }
+        squaredDistance1d(f, d, v, z);
+        for (int x = 0; x < w; ++x) {
+            grid[static_cast<size_t>(y) * w + x] = d[x];
+        }
+    }
+    Mask out(w, h);
+    for (size_t i = 0; i < grid.size(); ++i) {
+        // A pixel half covered lies on the outline; one a little covered lies
+        // a little less than a pixel outside it.
+        const double edge = 0.5 - mask.values[i];
+        out.values[i] = static_cast<float>(std::max(0.0, std::sqrt(grid[i]) + edge - 0.5));
+    }
+    return out;
+}
+
 Mask bevelLight(const Mask& mask, float radius) {
     // The difference of the blurred shape and itself moved towards the light
     // is positive on the lit rim and negative on the far rim.

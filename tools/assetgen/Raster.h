@@ -48,6 +48,10 @@ Mask unite(const Mask& a, const Mask& b);        // max(a, b)
 Mask scaled(const Mask& mask, float factor);     // clamped to 0..1
 Mask grown(const Mask& mask, float radius);      // soft dilation by about radius px
 Mask bevelLight(const Mask& mask, float radius); // 0..1, lit towards the top left
+// Distance in pixels from each pixel to the nearest one at least half covered
+// (0 there), softened by the coverage of the edge pixels so that the field
+// is as smooth as the anti-aliased outline. Not clamped to 0..1.
+Mask distanceOutside(const Mask& mask);
 
 // A premultiplied RGBA float image.
 class Canvas {

@@ -4,18 +4,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
-// Peak levels (full scale = 1): interface blips sit well below the action.
-constexpr float blipPeak = 0.45f;
-constexpr float whooshPeak = 0.55f;
-constexpr float shotPeak = 0.7f;
-constexpr float explosionPeak = 0.89f;
-constexpr float pickupPeak = 0.5f;
-constexpr float landingPeak = 0.6f;
-constexpr float fanfarePeak = 0.75f;
-constexpr float drawPeak = 0.5f;
+// Every sound peaks below half of full scale, so that any two the game starts
+// in the same tick add up without clipping: the large bullet's fuse plays the
+// shot twice at once, two tanks can be destroyed together, a round can end
+// on the tick a tank dies.
+constexpr float loudestPeak = 0.48f;
+
+// Peak levels (full scale = 1): interface blips sit below the action.
+constexpr float blipPeak = 0.3f;
+constexpr float whooshPeak = 0.34f;
+constexpr float shotPeak = 0.44f;
+constexpr float explosionPeak = loudestPeak;
+constexpr float pickupPeak = 0.34f;
+constexpr float landingPeak = 0.38f;
+constexpr float fanfarePeak = 0.45f;
+constexpr float drawPeak = 0.34f;
+static_assert(blipPeak <= loudestPeak && whooshPeak <= loudestPeak && shotPeak <= loudestPeak &&
+                  pickupPeak <= loudestPeak && landingPeak <= loudestPeak &&
+                  fanfarePeak <= loudestPeak && drawPeak <= loudestPeak,
+              "a sound louder than the headroom allows");
 
 constexpr uint64_t seed = 0x42726B6D6F6F72ull; // one fixed seed for all noise
 
@@ -65,17 +76,30 @@ Signal roundSwitch(Random& random) {
     return finish(air, whooshPeak);
 }
 
+// One of the tank gun's two voices. playSound picks either at random, so
+// they differ plainly in pitch and timbre: a light, bright crack and a deep,
+// dark boom.
+struct GunVoice {
+    float pitch;      // start of the thump's fall, Hz
+    float thumpDecay; // s
+    float brightness; // the bark's opening cutoff, Hz
+    float crack;      // level of the sharp crack on top
+};
+
+constexpr GunVoice lightGun{230.0f, 0.05f, 3600.0f, 0.7f};
+constexpr GunVoice heavyGun{110.0f, 0.08f, 1400.0f, 0.25f};
+
 // A tank gun: a falling thump, a bark of filtered noise and a sharp crack.
-Signal shot(Random& random, float pitch, float brightness) {
+Signal shot(Random& random, const GunVoice& voice) {
     const float length = 0.32f;
-    Signal s = tone(length, glide(pitch, pitch * 0.3f, 0.12f), Wave::Sine);
-    shape(s, attackDecay(0.001f, 0.07f));
-    Signal bark = lowPass(whiteNoise(length, random), glide(brightness, 300.0f, 0.2f), 0.9f);
+    Signal s = tone(length, glide(voice.pitch, voice.pitch * 0.3f, 0.12f), Wave::Sine);
+    shape(s, attackDecay(0.001f, voice.thumpDecay));
+    Signal bark = lowPass(whiteNoise(length, random), glide(voice.brightness, 300.0f, 0.2f), 0.9f);
     shape(bark, attackDecay(0.001f, 0.05f));
     mixInto(s, bark, 1.6f);
-    Signal crack = highPass(whiteNoise(length, random), constant(brightness * 1.6f));
+    Signal crack = highPass(whiteNoise(length, random), constant(voice.brightness * 1.6f));
     shape(crack, attackDecay(0.0005f, 0.012f));
-    mixInto(s, crack, 0.5f);
+    mixInto(s, crack, voice.crack);
     saturate(s, 1.4f);
     return finish(s, shotPeak);
 }
@@ -174,6 +198,55 @@ Signal fanfare() {
     return finish(s, fanfarePeak);
 }
 
+// A kettledrum stroke on `frequency`: a slightly sharp attack settling on
+// pitch, and the soft knock of the stick.
+Signal drum(Random& random, float frequency, float level) {
+    Signal s = tone(0.7f, glide(frequency * 1.06f, frequency, 0.05f), Wave::Sine);
+    mixInto(s, tone(0.7f, constant(frequency * 1.51f), Wave::Sine), 0.3f);
+    shape(s, attackDecay(0.002f, 0.22f));
+    Signal knock = lowPass(whiteNoise(0.08f, random), constant(700.0f));
+    shape(knock, attackDecay(0.001f, 0.015f));
+    mixInto(s, knock, 0.8f);
+    shape(s, constant(level));
+    return s;
+}
+
+// A match won: the round's fanfare grown into a flourish. A call of three
+// quick notes, the tonic chord, a step through the subdominant and the
+// dominant, and a long final chord over a drum roll.
+Signal matchFanfare(Random& random) {
+    Signal s = silence(2.3f);
+    for (int i = 0; i < 3; ++i) {
+        mixInto(s, brass(392.0f, 0.085f, 0.0f), 1.1f, 0.11f * i);
+    }
+    struct Chord {
+        float at, seconds;
+        std::vector<float> notes;
+    };
+    const Chord chords[] = {
+        {0.33f, 0.42f, {523.25f, 659.25f, 783.99f}},
+        {0.78f, 0.2f, {440.0f, 523.25f, 698.46f}},
+        {1.0f, 0.2f, {493.88f, 587.33f, 783.99f}},
+    };
+    for (const Chord& chord : chords) {
+        for (const float f : chord.notes) {
+            mixInto(s, brass(f, chord.seconds, 0.0f), 0.42f, chord.at);
+        }
+    }
+    const float finalAt = 1.22f;
+    for (const float f : {523.25f, 659.25f, 783.99f, 1046.5f}) {
+        mixInto(s, brass(f, 1.05f, 0.007f), 0.42f, finalAt);
+    }
+    mixInto(s, drum(random, 98.0f, 0.9f), 1.0f, 0.33f);
+    for (int i = 0; i < 5; ++i) {
+        mixInto(s, drum(random, 98.0f, 0.35f + 0.1f * i), 1.0f, 1.0f + 0.045f * i);
+    }
+    mixInto(s, drum(random, 130.81f, 1.0f), 1.0f, finalAt);
+    echo(s, 0.11f, 0.2f, 0.3f);
+    saturate(s, 2.0f);
+    return finish(s, fanfarePeak);
+}
+
 // A draw: three sagging notes, the last one sliding down.
 Signal draw() {
     Signal s = silence(1.4f);
@@ -201,11 +274,12 @@ void writeSounds(AssetWriter& out) {
     out.sound("menu/activate", blip(659.25f, 987.77f));
     out.sound("menu/deactivate", blip(987.77f, 659.25f));
     out.sound("menu/round_switch", roundSwitch(random));
-    out.sound("tank/bullet1", shot(random, 185.0f, 2600.0f));
-    out.sound("tank/bullet2", shot(random, 160.0f, 2100.0f));
+    out.sound("tank/bullet1", shot(random, lightGun));
+    out.sound("tank/bullet2", shot(random, heavyGun));
     out.sound("tank/dead", explosion(random));
     out.sound("tank/powerup", pickup());
     out.sound("powerup-land!", landing(random));
     out.sound("round-end", fanfare());
     out.sound("round-end-d", draw());
+    out.sound("match-end", matchFanfare(random));
 }

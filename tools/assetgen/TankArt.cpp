@@ -3,6 +3,7 @@
 #include "assetgen/Palette.h"
 #include "assetgen/Path.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -15,9 +16,17 @@ constexpr float trackTop[2] = {3.0f, 31.0f};
 constexpr float linkSpacing = 5.0f;
 
 // Glow margins: left and right in the ratio 2 : 3 keep the 40 % pivot.
-constexpr int glowMarginLeft = 10;
-constexpr int glowMarginRight = 15;
-constexpr int glowMarginY = 10;
+constexpr int glowMarginLeft = 20;
+constexpr int glowMarginRight = 30;
+constexpr int glowMarginY = 20;
+// The glow, as it looks once drawn (texture units, outward from the
+// outline): solid to `glowSolid`, then fading out by `glowReach`. At the
+// game's scale of 0.7 that is a 3 px band of the powerup's colour with a
+// soft edge reaching 12 px out, wide enough to name the powerup at a glance.
+constexpr float glowSolid = 4.0f;
+constexpr float glowReach = 17.0f;
+// The game draws the glow this many times, stacked a little apart.
+constexpr int glowCopies = 4;
 
 Path trackPath(int side) {
     return Path::roundedRectangle(trackLeft, trackTop[side], trackRight - trackLeft, trackHeight,
@@ -156,10 +165,19 @@ Canvas drawTankGlow() {
          {trackPath(0), trackPath(1), bodyPath(0), turretPath(0), barrelPath(0)}) {
         outline = unite(outline, p.fill(part.transformed(shift)));
     }
-    const Mask halo = blurred(grown(outline, 3.0f), 3.0f);
-    Canvas glow(w, h);
-    glow.paint(scaled(halo, 0.6f), rgb(255, 255, 255));
-    return glow;
+    const Mask distance = distanceOutside(outline);
+    Mask glow(w, h);
+    for (size_t i = 0; i < glow.values.size(); ++i) {
+        const float t =
+            std::clamp((distance.values[i] - glowSolid) / (glowReach - glowSolid), 0.0f, 1.0f);
+        const float seen = std::pow(1.0f - t, 1.6f);
+        // Copies drawn over each other add up: each carries only the share
+        // that makes `seen` after all of them.
+        glow.values[i] = 1.0f - std::pow(1.0f - seen, 1.0f / glowCopies);
+    }
+    Canvas c(w, h);
+    c.paint(glow, rgb(255, 255, 255));
+    return c;
 }
 
 void writeTankArt(AssetWriter& out) {

@@ -17,7 +17,12 @@ constexpr float outlineWidth = 5.0f;
 constexpr float stripeGap = 22.0f; // between the baseline and the colour stripe
 constexpr float stripeHeight = 10.0f;
 constexpr float stripeSpacing = 12.0f;
-constexpr float glowSigma = 16.0f;
+// Glow strength at distance d px outside the outline:
+// core e^(-d / coreReach) + tail e^(-d / tailReach).
+constexpr float glowCore = 0.9f;
+constexpr float glowCoreReach = 5.0f;
+constexpr float glowTail = 0.35f;
+constexpr float glowTailReach = 16.0f;
 constexpr float shadowSigma = 7.0f;
 constexpr int shadowOffsetX = 8;
 constexpr int shadowOffsetY = 18;
@@ -111,9 +116,26 @@ Canvas logo(const LogoShapes& s) {
     return c;
 }
 
+// Added onto whatever lies under the logo: on the light title background it
+// only brightens, but over the dark cover and the menu's dark panel it is all
+// that is seen. A wide, even, saturated haze reads there as a brown stain; a
+// glow reads as light when it is brightest, and nearly white, right at the
+// outline and falls off fast, its colour showing only where it is faint.
 Canvas glow(const LogoShapes& s) {
+    const Mask distance = distanceOutside(grown(extruded(s.all), outlineWidth));
+    Mask strength(pictureWidth, pictureHeight);
+    Mask tint(pictureWidth, pictureHeight);
+    for (size_t i = 0; i < strength.values.size(); ++i) {
+        const float d = distance.values[i];
+        strength.values[i] = std::min(1.0f, glowCore * std::exp(-d / glowCoreReach) +
+                                                glowTail * std::exp(-d / glowTailReach));
+        tint.values[i] = std::min(1.0f, d / glowTailReach);
+    }
     Canvas c(pictureWidth, pictureHeight);
-    c.paint(scaled(blurred(grown(extruded(s.all), 6.0f), glowSigma), 0.85f), palette::logoGlow);
+    c.paint(strength, [&](float x, float y) {
+        return mix(palette::logoGlowCore, palette::logoGlow,
+                   tint.at(static_cast<int>(x), static_cast<int>(y)));
+    });
     return c;
 }
 

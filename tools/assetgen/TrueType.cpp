@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 // Big-endian reads with bounds checks: a truncated file reads as zeros
 // rather than past the end.
@@ -76,7 +77,12 @@ bool TrueTypeFont::loadFromFile(const std::string& path) {
     if (!in) {
         return false;
     }
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return loadFromMemory(
+        std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
+bool TrueTypeFont::loadFromMemory(std::vector<uint8_t> bytes) {
+    data = std::move(bytes);
     const Reader r{data};
     const uint32_t head = findTable(data, "head");
     const uint32_t maxp = findTable(data, "maxp");

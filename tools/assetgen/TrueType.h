@@ -14,6 +14,8 @@ class TrueTypeFont {
 public:
     // False when the file is missing or is not a TrueType font we can read.
     bool loadFromFile(const std::string& path);
+    // The same for a font already in memory.
+    bool loadFromMemory(std::vector<uint8_t> bytes);
 
     // Outline of `text` at `size` pixels per em, the baseline starting at
     // (x, baseline), y growing downwards. Characters the font lacks are

@@ -11,7 +11,6 @@
 #include "assetgen/AssetWriter.h"
 #include "assetgen/ContactSheet.h"
 #include "assetgen/Generate.h"
-#include "assetgen/TrueType.h"
 
 #include <chrono>
 #include <cstring>
@@ -28,7 +27,8 @@ struct Options {
     fs::path out = fs::path(BRAKMOOR_SOURCE_DIR) / "res";
     fs::path icon = fs::path(BRAKMOOR_SOURCE_DIR) / "packaging" / "brakmoor.png";
     fs::path sheet = fs::path("build") / "contact-sheet.png";
-    fs::path fontDir = fs::path(BRAKMOOR_SOURCE_DIR) / "res" / "font";
+    // The original font and its licence, from which res/font/ is made.
+    fs::path fontDir = fs::path(BRAKMOOR_SOURCE_DIR) / "tools" / "assetgen" / "font";
     bool verify = false;
 };
 
@@ -118,13 +118,13 @@ bool compareTrees(const fs::path& expected, const fs::path& fresh) {
     return same;
 }
 
-int verify(const Options& options, const TrueTypeFont& font) {
+int verify(const Options& options) {
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     const fs::path scratch =
         fs::temp_directory_path() / ("brakmoor-assetgen-" + std::to_string(stamp));
     const fs::path freshRes = scratch / "res";
     const fs::path freshIcon = scratch / "brakmoor.png";
-    generateAll(freshRes, options.fontDir, freshIcon, font, nullptr);
+    generateAll(freshRes, options.fontDir, freshIcon, nullptr);
 
     bool same = compareTrees(options.out, freshRes);
     if (readAll(options.icon) != readAll(freshIcon)) {
@@ -151,18 +151,12 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
-    TrueTypeFont font;
-    const fs::path fontFile = options.fontDir / "clean.ttf";
-    if (!font.loadFromFile(fontFile.string())) {
-        std::cerr << "brakmoor_assetgen: cannot read the font " << fontFile.string() << "\n";
-        return 2;
-    }
     try {
         if (options.verify) {
-            return verify(options, font);
+            return verify(options);
         }
         const fs::path sheet = options.sheet;
-        generateAll(options.out, options.fontDir, options.icon, font, &sheet);
+        generateAll(options.out, options.fontDir, options.icon, &sheet);
         std::cout << "Wrote the asset set to " << options.out.string() << ", the icon to "
                   << options.icon.string() << " and the contact sheet to " << sheet.string()
                   << "\n";
