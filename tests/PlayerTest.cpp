@@ -183,6 +183,35 @@ TEST_F(TankFixture, FiringFollowsPressesAndCooldown) {
     }
 }
 
+// Keys, a controller and the computer may hold one control at once: it is
+// released only when the last of them lets go.
+TEST_F(TankFixture, ControlsHeldBySeveralSourcesStayHeldUntilAllLetGo) {
+    Player* tank = addTank({4, 4}, 1, 0);
+    tank->keyPressed(sf::Keyboard::W);
+    tank->controlPressed(TankControl::Forward, InputSource::Gamepad);
+    tank->keyReleased(sf::Keyboard::W);
+    EXPECT_TRUE(tank->forwardHeld) << "the controller still holds it";
+    tank->controlReleased(TankControl::Forward, InputSource::Gamepad);
+    EXPECT_FALSE(tank->forwardHeld);
+
+    tank->controlPressed(TankControl::Left, InputSource::Computer);
+    tank->controlReleased(TankControl::Left, InputSource::Gamepad); // never held by it
+    EXPECT_TRUE(tank->leftHeld);
+    tank->controlReleased(TankControl::Left, InputSource::Computer);
+    EXPECT_FALSE(tank->leftHeld);
+
+    // Fire: a shot uses the press up whoever holds the trigger.
+    tank->cooldown = 0;
+    tank->keyPressed(sf::Keyboard::Space);
+    tank->controlPressed(TankControl::Fire, InputSource::Gamepad);
+    tank->update();
+    EXPECT_EQ(count(ObjectKind::Bullet), 1);
+    EXPECT_FALSE(tank->fireHeld);
+    tank->keyReleased(sf::Keyboard::Space);
+    tank->controlPressed(TankControl::Fire, InputSource::Keyboard);
+    EXPECT_TRUE(tank->fireHeld);
+}
+
 TEST_F(TankFixture, TapWithAPowerupActsLikeAShortPress) {
     Player* rapid = addTank({2, 2}, 1, 0);
     rapid->cooldown = 0;

@@ -10,6 +10,7 @@
 #include <SFML/Graphics/Sprite.hpp>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 const std::array<KeyLayout, 5> keyLayouts = {{
     {sf::Keyboard::Unknown, sf::Keyboard::Unknown, sf::Keyboard::Unknown, sf::Keyboard::Unknown,
@@ -57,37 +58,68 @@ Player::Player()
 
 Player::~Player() = default;
 
-bool* Player::heldFlag(sf::Keyboard::Key key) {
+std::optional<TankControl> Player::controlOf(sf::Keyboard::Key key) const {
+    // Tested in this order; a layout never names one key twice.
     if (key == keys.forward) {
-        return &forwardHeld;
+        return TankControl::Forward;
     }
     if (key == keys.back) {
-        return &backHeld;
+        return TankControl::Back;
     }
     if (key == keys.left) {
-        return &leftHeld;
+        return TankControl::Left;
     }
     if (key == keys.right) {
-        return &rightHeld;
+        return TankControl::Right;
     }
     if (key == keys.fire) {
-        return &fireHeld;
+        return TankControl::Fire;
     }
-    return nullptr;
+    return std::nullopt;
+}
+
+bool& Player::heldFlag(TankControl control) {
+    switch (control) {
+    case TankControl::Left:
+        return leftHeld;
+    case TankControl::Right:
+        return rightHeld;
+    case TankControl::Forward:
+        return forwardHeld;
+    case TankControl::Back:
+        return backHeld;
+    case TankControl::Fire:
+        break;
+    }
+    return fireHeld;
 }
 
 void Player::keyPressed(sf::Keyboard::Key key) {
-    if (bool* held = heldFlag(key)) {
-        *held = true;
-    }
-    if (key == keys.fire) {
-        firePressPending = true;
+    if (const std::optional<TankControl> control = controlOf(key)) {
+        controlPressed(*control, InputSource::Keyboard);
     }
 }
 
 void Player::keyReleased(sf::Keyboard::Key key) {
-    if (bool* held = heldFlag(key)) {
-        *held = false;
+    if (const std::optional<TankControl> control = controlOf(key)) {
+        controlReleased(*control, InputSource::Keyboard);
+    }
+}
+
+void Player::controlPressed(TankControl control, InputSource source) {
+    heldBy[static_cast<int>(control)] |= 1u << static_cast<int>(source);
+    heldFlag(control) = true;
+    if (control == TankControl::Fire) {
+        firePressPending = true;
+    }
+}
+
+void Player::controlReleased(TankControl control, InputSource source) {
+    unsigned& holders = heldBy[static_cast<int>(control)];
+    holders &= ~(1u << static_cast<int>(source));
+    // Released only when no source holds it any more.
+    if (holders == 0) {
+        heldFlag(control) = false;
     }
 }
 

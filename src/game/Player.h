@@ -8,6 +8,7 @@
 #include <SFML/System/Vector2.hpp>
 #include <array>
 #include <memory>
+#include <optional>
 
 // The five keys of one player.
 struct KeyLayout {
@@ -17,6 +18,15 @@ struct KeyLayout {
     sf::Keyboard::Key back;
     sf::Keyboard::Key fire;
 };
+
+// What a tank can be told to do; keys, controllers and the computer all
+// drive a tank through these.
+enum class TankControl { Left = 0, Right = 1, Forward = 2, Back = 3, Fire = 4 };
+constexpr int tankControlCount = 5;
+
+// Where a control comes from. Each source holds a control on its own: a
+// control is released once no source holds it.
+enum class InputSource { Keyboard = 0, Gamepad = 1, Computer = 2 };
 
 // Key layouts by player number 1..4; entry 0 (a preview tank) has no keys.
 extern const std::array<KeyLayout, 5> keyLayouts;
@@ -36,8 +46,13 @@ public:
 
     void update() override;
     void draw(sf::RenderTarget& target) override;
+    // The keys of the tank's layout press and release its controls.
     void keyPressed(sf::Keyboard::Key key) override;
     void keyReleased(sf::Keyboard::Key key) override;
+    void controlPressed(TankControl control, InputSource source);
+    void controlReleased(TankControl control, InputSource source);
+    // The control a key of this tank's layout stands for.
+    std::optional<TankControl> controlOf(sf::Keyboard::Key key) const;
 
     // Gives this tank `newPowerup` and applies it. A previous effect is
     // dropped without being removed.
@@ -80,5 +95,7 @@ private:
     // True when an armed bullet destroyed the tank this tick.
     bool hitByBullet(sf::Vector2i cell);
     void pickUpPowerup();
-    bool* heldFlag(sf::Keyboard::Key key);
+    bool& heldFlag(TankControl control);
+    // The sources holding each control, one bit per InputSource.
+    std::array<unsigned, tankControlCount> heldBy{};
 };
