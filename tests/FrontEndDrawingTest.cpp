@@ -97,11 +97,10 @@ TEST_F(FrontEndDrawing, MainMenuAtRest) {
     EXPECT_EQ(image.getPixel(870, 455), grey(30));
     EXPECT_EQ(image.getPixel(395, 430), grey(30));
     EXPECT_EQ(image.getPixel(396, 430), grey(70));
-    // Labels: white "Quick Play", grey "More Game Modes".
+    // Labels in white, "More Game Modes" too: it leads somewhere now.
     EXPECT_GT(countColour(image, {400, 400, 300, 50}, sf::Color::White), 100);
-    // Right of "Quick Play", so that only the grey label is there.
-    EXPECT_GT(countColour(image, {660, 450, 170, 40}, grey(150)), 100);
-    EXPECT_EQ(countColour(image, {660, 450, 170, 40}, sf::Color::White), 0);
+    // Right of "Quick Play", so that only the second label is there.
+    EXPECT_GT(countColour(image, {660, 450, 170, 40}, sf::Color::White), 100);
     // Logo at height 200, scale 0.9: the picture over its additive glow.
     EXPECT_EQ(image.getPixel(640, 200), testLogoColour);
     EXPECT_EQ(image.getPixel(450, 200), grey(30 + 20));

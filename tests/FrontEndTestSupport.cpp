@@ -20,7 +20,7 @@ namespace {
 
 const char* const soundKeys[] = {
     "menu/activate", "menu/deactivate", "menu/round_switch", "tank/bullet", "tank/dead",
-    "tank/powerup",  "powerup-land!",   "round-end",         "round-end-d",
+    "tank/powerup",  "powerup-land!",   "round-end",         "round-end-d", "match-end",
 };
 
 const char* const smallTextureKeys[] = {

@@ -65,12 +65,13 @@ struct NavigationCase {
 TEST_F(MenuSceneTest, HighlightFollowsTheSelectionOverSelectableItems) {
     const NavigationCase cases[] = {
         {{}, 0, 0, 55, 53},
-        // "More Game Modes" is disabled and skipped.
-        {{Key::Down}, 1, 1, 155, 153},
-        {{Key::Down, Key::Down}, 2, 2, 215, 213},
+        {{Key::Down}, 1, 1, 95, 93},
+        // The spacer between "More Game Modes" and "Options" adds 20.
+        {{Key::Down, Key::Down}, 2, 2, 155, 153},
+        {{Key::Down, Key::Down, Key::Down}, 3, 3, 215, 213},
         // Clamped at the next update, the bar does not move.
         {{Key::Up}, -1, 0, 55, 53},
-        {{Key::Down, Key::Down, Key::Down}, 3, 2, 215, 213},
+        {{Key::Down, Key::Down, Key::Down, Key::Down}, 4, 3, 215, 213},
         {{Key::Down, Key::Up}, 0, 0, 55, 53},
     };
     for (const NavigationCase& c : cases) {
@@ -101,14 +102,35 @@ TEST_F(MenuSceneTest, HighlightFollowsTheSelectionOverSelectableItems) {
     }
 }
 
+// Disabled items are shown but never selected.
+TEST_F(MenuSceneTest, SelectionSkipsDisabledItems) {
+    defineMenu("test-disabled", Menu{"Test",
+                                     {
+                                         {"First", MenuItemKind::Action, "null"},
+                                         {"Not yet", MenuItemKind::Disabled, "null"},
+                                         {"", MenuItemKind::Spacer, ""},
+                                         {"Last", MenuItemKind::Action, "null"},
+                                     }});
+    MenuScene menu("test-disabled", 1);
+    menu.keyPressed(Key::Down);
+    tick(menu, 1);
+    EXPECT_EQ(menu.selected, 1);
+    EXPECT_EQ(menu.highlightTarget.top, 15 + 40 + 40 + 20 + 40) << "on \"Last\"";
+    menu.keyPressed(Key::Down);
+    tick(menu, 1);
+    EXPECT_EQ(menu.selected, 1) << "nothing selectable after it";
+}
+
 TEST_F(MenuSceneTest, BarMovingUpReachesItsTarget) {
     MenuScene menu;
-    menu.keyPressed(Key::Down);
-    menu.keyPressed(Key::Down);
+    for (int i = 0; i < 3; ++i) {
+        menu.keyPressed(Key::Down);
+    }
     tick(menu, 100);
     ASSERT_EQ(menu.highlight.top, 213);
-    menu.keyPressed(Key::Up);
-    menu.keyPressed(Key::Up);
+    for (int i = 0; i < 3; ++i) {
+        menu.keyPressed(Key::Up);
+    }
     tick(menu, 100);
     EXPECT_EQ(menu.highlight.top, 55);
 }
@@ -116,6 +138,7 @@ TEST_F(MenuSceneTest, BarMovingUpReachesItsTarget) {
 TEST_F(MenuSceneTest, OptionsOpensASubmenuWhoseBackClosesOnlyIt) {
     MenuScene menu;
     tick(menu, 50);
+    menu.keyPressed(Key::Down);
     menu.keyPressed(Key::Down);
     tick(menu, 1);
     menu.keyPressed(Key::Enter);
@@ -138,7 +161,7 @@ TEST_F(MenuSceneTest, OptionsOpensASubmenuWhoseBackClosesOnlyIt) {
 
     // Keys do not reach a closing submenu; the parent takes them.
     menu.keyPressed(Key::Up);
-    EXPECT_EQ(menu.selected, 0);
+    EXPECT_EQ(menu.selected, 1) << "from Options";
     EXPECT_EQ(menu.submenu->selected, 0);
 
     int ticks = 0;
@@ -252,8 +275,9 @@ TEST_F(MenuSceneTest, EscapeClosesTheSubmenuAndTheLoopRunsNothing) {
 TEST_F(MenuSceneTest, ExitItemClosesTheWindow) {
     app.window = std::make_unique<sf::RenderWindow>(sf::VideoMode(320, 240), "menu");
     MenuScene menu;
-    menu.keyPressed(Key::Down);
-    menu.keyPressed(Key::Down);
+    for (int i = 0; i < 3; ++i) {
+        menu.keyPressed(Key::Down);
+    }
     tick(menu, 1);
     menu.keyPressed(Key::Space);
     EXPECT_FALSE(windowIsOpen());

@@ -24,6 +24,8 @@ protected:
         app.fullscreen = true;
         app.showFps = false;
         app.audio = true;
+        app.matchWins = 5;
+        app.cpuLevel = 1;
     }
     TempWorkingDir dir;
 };
@@ -145,4 +147,56 @@ TEST_F(SettingsFile, ReadOnlyFileIsLeftUntouched) {
     toggleSetting("fps");
     EXPECT_FALSE(app.showFps) << "the change stays in memory";
     EXPECT_EQ(readFile("config"), "011");
+}
+
+// The match length and the computer's level follow the three switches, so a
+// file of three characters reads as before and older games still read ours.
+TEST_F(SettingsFile, ChoicesFollowTheSwitchesWhenTheyDifferFromTheDefaults) {
+    struct Case {
+        const char* content;
+        int matchWins;
+        int cpuLevel;
+    };
+    const Case cases[] = {
+        {"101", 5, 1},    {"011032", 3, 2}, {"000100", 10, 0},
+        {"10110", 10, 1}, {"101071", 5, 1}, // 7 wins is no choice: the default stays
+        {"10105x", 5, 1}, {"101xx2", 5, 2}, {"101053\n032", 5, 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        writeFile("config", c.content);
+        loadSettings();
+        EXPECT_EQ(app.matchWins, c.matchWins) << '"' << c.content << '"';
+        EXPECT_EQ(app.cpuLevel, c.cpuLevel) << '"' << c.content << '"';
+    }
+
+    SetUp();
+    writeFile("config", "011");
+    loadSettings();
+    toggleSetting("audio");
+    EXPECT_EQ(readFile("config"), "010") << "defaults add nothing";
+    cycleChoice("match-wins");
+    EXPECT_EQ(app.matchWins, 10);
+    EXPECT_EQ(readFile("config"), "010101");
+    cycleChoice("cpu-level", -1);
+    EXPECT_EQ(readFile("config"), "010100");
+    EXPECT_EQ(getChoice("cpu-level"), "Easy");
+    cycleChoice("match-wins");
+    cycleChoice("match-wins");
+    cycleChoice("cpu-level");
+    EXPECT_EQ(readFile("config"), "010") << "back to the defaults: three characters again";
+    cycleChoice("no-such-choice");
+    EXPECT_EQ(readFile("config"), "010");
+    EXPECT_EQ(getChoice("no-such-choice"), "");
+
+    // What we write, the three switches first, reads back the same.
+    cycleChoice("match-wins", -1);
+    cycleChoice("cpu-level");
+    SetUp();
+    loadSettings();
+    EXPECT_FALSE(app.fullscreen);
+    EXPECT_TRUE(app.showFps);
+    EXPECT_FALSE(app.audio);
+    EXPECT_EQ(app.matchWins, 3);
+    EXPECT_EQ(app.cpuLevel, 2);
 }

@@ -31,6 +31,10 @@ struct AppState {
     bool fullscreen = true;
     bool showFps = false;
     bool audio = true;
+    // Round wins a match needs, and how well computer players play (0 easy,
+    // 1 normal, 2 hard); saved after the three switches.
+    int matchWins = 5;
+    int cpuLevel = 1;
 
     int fps = 0;
     int ups = 0;

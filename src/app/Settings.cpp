@@ -3,8 +3,10 @@
 #include "app/AppState.h"
 
 #include <SFML/System/Sleep.hpp>
+#include <cctype>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 
 namespace {
 
@@ -14,6 +16,37 @@ const unsigned windowedHeight = 720;
 const float uiReferenceWidth = 1280.0f;
 // Gives the window system time to settle before the first frame.
 const sf::Time windowSettleTime = sf::milliseconds(250);
+
+// The file starts with the three switches, as it always has; the choices
+// follow (two digits of match wins, one of the computer's level), written
+// only when one of them differs from its default, so a file of three
+// characters means what it always meant and older games still read ours.
+const std::size_t switchCount = 3;
+const int defaultMatchWins = 5;
+const int defaultCpuLevel = 1;
+const int cpuLevelCount = 3;
+
+bool validMatchWins(int wins) {
+    for (int choice : matchWinChoices) {
+        if (wins == choice) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void readChoices(const std::string& line) {
+    if (line.size() >= switchCount + 2 && std::isdigit(static_cast<unsigned char>(line[3])) &&
+        std::isdigit(static_cast<unsigned char>(line[4]))) {
+        const int wins = (line[3] - '0') * 10 + (line[4] - '0');
+        if (validMatchWins(wins)) {
+            app.matchWins = wins;
+        }
+    }
+    if (line.size() >= switchCount + 3 && line[5] >= '0' && line[5] < '0' + cpuLevelCount) {
+        app.cpuLevel = line[5] - '0';
+    }
+}
 
 } // namespace
 
@@ -29,9 +62,10 @@ void loadSettings() {
     std::string line;
     std::getline(in, line);
     bool* const fields[] = {&app.fullscreen, &app.showFps, &app.audio};
-    for (std::size_t i = 0; i < 3 && i < line.size(); ++i) {
+    for (std::size_t i = 0; i < switchCount && i < line.size(); ++i) {
         *fields[i] = line[i] == '1';
     }
+    readChoices(line);
 }
 
 void saveSettings() {
@@ -40,6 +74,9 @@ void saveSettings() {
         return;
     }
     out << (app.fullscreen ? '1' : '0') << (app.showFps ? '1' : '0') << (app.audio ? '1' : '0');
+    if (app.matchWins != defaultMatchWins || app.cpuLevel != defaultCpuLevel) {
+        out << app.matchWins / 10 << app.matchWins % 10 << app.cpuLevel;
+    }
 }
 
 bool getSetting(const std::string& key) {
@@ -63,6 +100,35 @@ void toggleSetting(const std::string& key) {
         app.audio = !app.audio;
     } else if (key == "fps") {
         app.showFps = !app.showFps;
+    }
+    saveSettings();
+}
+
+std::string getChoice(const std::string& key) {
+    if (key == "match-wins") {
+        return std::to_string(app.matchWins);
+    }
+    if (key == "cpu-level") {
+        return cpuLevelNames[app.cpuLevel];
+    }
+    return "";
+}
+
+void cycleChoice(const std::string& key, int step) {
+    const auto wrap = [](int index, int count) { return ((index % count) + count) % count; };
+    if (key == "match-wins") {
+        const int count = static_cast<int>(std::size(matchWinChoices));
+        int current = 0;
+        for (int i = 0; i < count; ++i) {
+            if (matchWinChoices[i] == app.matchWins) {
+                current = i;
+            }
+        }
+        app.matchWins = matchWinChoices[wrap(current + step, count)];
+    } else if (key == "cpu-level") {
+        app.cpuLevel = wrap(app.cpuLevel + step, cpuLevelCount);
+    } else {
+        return;
     }
     saveSettings();
 }

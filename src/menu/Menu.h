@@ -10,10 +10,10 @@
 
 class Scene;
 
-enum class MenuItemKind { Disabled = 0, Action = 1, Spacer = 2, Toggle = 3 };
+enum class MenuItemKind { Disabled = 0, Action = 1, Spacer = 2, Toggle = 3, Choice = 4 };
 
-// One row of a menu. `action` names the action an Action item runs, or the
-// setting a Toggle item flips.
+// One row of a menu. `action` names the action an Action item runs, the
+// setting a Toggle item flips, or the choice a Choice item steps through.
 struct MenuItem {
     std::string label;
     MenuItemKind kind = MenuItemKind::Spacer;

@@ -8,12 +8,12 @@ MenuItem action(const char* label, const char* name) {
     return {label, MenuItemKind::Action, name};
 }
 
-MenuItem disabled(const char* label, const char* name) {
-    return {label, MenuItemKind::Disabled, name};
-}
-
 MenuItem toggle(const char* label, const char* setting) {
     return {label, MenuItemKind::Toggle, setting};
+}
+
+MenuItem choice(const char* label, const char* setting) {
+    return {label, MenuItemKind::Choice, setting};
 }
 
 MenuItem spacer() {
@@ -26,7 +26,7 @@ void defineMainMenu() {
     defineMenu("main", Menu{"main menu",
                             {
                                 action("Quick Play", "quick-play"),
-                                disabled("More Game Modes", "sub:advanced"),
+                                action("More Game Modes", "sub:modes"),
                                 spacer(),
                                 action("Options", "sub:options"),
                                 spacer(),
@@ -57,4 +57,25 @@ void defineAdvancedMenu() {
                                     // No such action yet: activating it only clicks.
                                     action("PLAY", "start-advanced-game"),
                                 }});
+}
+
+void defineModesMenu() {
+    defineMenu("modes", Menu{"More Game Modes",
+                             {
+                                 action("Back", "close-sub"),
+                                 spacer(),
+                                 action("Match", "match"),
+                                 spacer(),
+                                 choice("First to", "match-wins"),
+                                 choice("Computer", "cpu-level"),
+                             }});
+}
+
+void definePauseMenu() {
+    defineMenu("pause", Menu{"Paused",
+                             {
+                                 action("Resume", "close-sub"),
+                                 spacer(),
+                                 action("Leave Match", "menu"),
+                             }});
 }

@@ -6,3 +6,5 @@
 void defineMainMenu();
 void defineOptionsMenu();
 void defineAdvancedMenu();
+void defineModesMenu();
+void definePauseMenu();

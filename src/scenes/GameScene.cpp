@@ -8,6 +8,7 @@
 #include "game/Maze.h"
 #include "game/Player.h"
 #include "game/PowerupEntity.h"
+#include "scenes/MenuScene.h"
 #include "scenes/Transition.h"
 #include "scenes/WallLayers.h"
 
@@ -15,6 +16,7 @@
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Text.hpp>
 #include <cstdlib>
+#include <cstring>
 
 using tuning::boardCells;
 using tuning::cellSize;
@@ -39,6 +41,15 @@ const sf::Color boardColour(229, 229, 229, 255);
 constexpr float boardOutline = 4.0f;
 const sf::Color wallSidesTint(255, 255, 255, 120);
 const sf::Color bannerOverlay(30, 30, 30);
+// The banner's line of scores, under the result.
+constexpr unsigned bannerLineSize = 32;
+const sf::Color bannerLineSeparator(200, 200, 200);
+const char* const bannerLineGap = "  \u00b7  ";
+// The pause menu: a submenu-style panel over the darkened round.
+const char* const pauseMenuId = "pause";
+constexpr int pauseMenuDepth = 1;
+constexpr float pauseMenuGone = 0.99f;
+const sf::Color pauseShade(0, 0, 0, 140);
 
 } // namespace
 
@@ -108,7 +119,27 @@ void GameScene::chooseSpawnCells() {
     }
 }
 
+void GameScene::makePausable() {
+    pauseAllowed = true;
+    // Escape is the round's own: it pauses.
+    escapeAction = "null";
+}
+
+bool GameScene::paused() const {
+    return pauseMenu && !pauseMenu->closing;
+}
+
 void GameScene::update() {
+    if (pauseMenu) {
+        pauseMenu->update();
+        // Resumed: the round runs again while the menu slides away.
+        if (pauseMenu->closing && pauseMenu->panelSlide > pauseMenuGone) {
+            pauseMenu.reset();
+        }
+        if (paused()) {
+            return;
+        }
+    }
     if (roundState == RoundState::RoundOver) {
         updateRoundOver();
         return;
@@ -167,6 +198,9 @@ void GameScene::decideRound(int alive) {
     }
     roundState = RoundState::RoundOver;
     endCountdown = tuning::bannerHoldTicks;
+    if (onDecided) {
+        onDecided(winner);
+    }
 }
 
 void GameScene::updateRoundOver() {
@@ -186,7 +220,9 @@ void GameScene::updateRoundOver() {
 void GameScene::handOver() {
     // Repeated every tick until this scene is replaced; each request
     // supersedes (and so destroys) the previous one.
-    if (matchEndAction.empty()) {
+    if (makeSuccessor) {
+        changeScene(makeSuccessor());
+    } else if (matchEndAction.empty()) {
         changeScene(std::make_unique<Transition>(std::make_unique<GameScene>(
             joined[0], joined[1], joined[2], joined[3], matchEndAction)));
     } else {
@@ -195,12 +231,32 @@ void GameScene::handOver() {
 }
 
 void GameScene::keyPressed(sf::Keyboard::Key key) {
+    if (paused()) {
+        if (key == sf::Keyboard::Escape) {
+            pauseMenu->close();
+            ::playSound("menu/deactivate");
+        } else {
+            pauseMenu->keyPressed(key);
+        }
+        return;
+    }
+    if (pauseAllowed && key == sf::Keyboard::Escape) {
+        pauseMenu = std::make_unique<MenuScene>(pauseMenuId, pauseMenuDepth);
+        pauseMenu->compact = true;
+        ::playSound("menu/activate");
+        return;
+    }
     for (auto& object : objects) {
         object->keyPressed(key);
     }
 }
 
 void GameScene::keyReleased(sf::Keyboard::Key key) {
+    // Releases reach the tanks even while paused, so that no key stays held
+    // that was let go under the menu.
+    if (paused()) {
+        pauseMenu->keyReleased(key);
+    }
     for (auto& object : objects) {
         object->keyReleased(key);
     }
@@ -263,6 +319,52 @@ void GameScene::draw(sf::RenderTarget& target) {
     if (roundState == RoundState::RoundOver) {
         drawBanner(target);
     }
+    if (pauseMenu) {
+        drawPause(target);
+    }
+}
+
+void GameScene::drawBannerLine(sf::RenderTarget& target, const std::vector<BannerWord>& words,
+                               sf::Vector2f centre) {
+    const sf::Font& font = Resources::getFont("clean");
+    std::vector<sf::Text> pieces;
+    for (const BannerWord& word : words) {
+        if (!pieces.empty()) {
+            pieces.emplace_back(
+                sf::String::fromUtf8(bannerLineGap, bannerLineGap + std::strlen(bannerLineGap)),
+                font, bannerLineSize);
+            pieces.back().setFillColor(bannerLineSeparator);
+        }
+        pieces.emplace_back(sf::String::fromUtf8(word.text.begin(), word.text.end()), font,
+                            bannerLineSize);
+        pieces.back().setFillColor(word.colour);
+    }
+    // Each piece advances the pen by its full width, spaces included.
+    const auto advance = [](const sf::Text& piece) {
+        return piece.findCharacterPos(piece.getString().getSize()).x - piece.getPosition().x;
+    };
+    float width = 0;
+    for (const sf::Text& piece : pieces) {
+        width += advance(piece);
+    }
+    // Centred as a whole; the font's line height places it vertically.
+    float x = centre.x - width / 2;
+    const float top = centre.y - font.getLineSpacing(bannerLineSize) / 2;
+    for (sf::Text& piece : pieces) {
+        piece.setPosition(x, top);
+        target.draw(piece);
+        x += advance(piece);
+    }
+}
+
+void GameScene::drawPause(sf::RenderTarget& target) {
+    target.setView(target.getDefaultView());
+    if (paused()) {
+        sf::RectangleShape shade(sf::Vector2f(target.getSize()));
+        shade.setFillColor(pauseShade);
+        target.draw(shade);
+    }
+    pauseMenu->draw(target);
 }
 
 void GameScene::drawBanner(sf::RenderTarget& target) {
@@ -293,6 +395,11 @@ void GameScene::drawBanner(sf::RenderTarget& target) {
     text.setOrigin(local.width * bannerTextAnchor, local.height);
     text.setPosition(static_cast<float>(size.x / 2 - bannerOffset), band * bannerTextAnchor);
     target.draw(text);
+    if (bannerLine) {
+        // Slides in from the right while the result comes from the left.
+        drawBannerLine(target, bannerLine(),
+                       {static_cast<float>(size.x / 2 + bannerOffset), height - band * 0.5f});
+    }
 
     // Darkens gradually as the slow gap closes.
     sf::Color overlay = bannerOverlay;

@@ -5,12 +5,23 @@
 #include "game/GameObject.h"
 #include "game/Round.h"
 
+#include <SFML/Graphics/Color.hpp>
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+class MenuScene;
 
 enum class RoundState { Playing = 0, RoundOver = 1 };
+
+// A word of the line the round-over banner may show under the result.
+struct BannerWord {
+    std::string text;
+    sf::Color colour;
+};
 
 // One round: a fresh maze, one tank per joined player and powerups dropping
 // in, until at most one tank is left; then the end-of-round camera and banner,
@@ -36,6 +47,21 @@ public:
     const WallGrid& wallGrid() const override { return walls; }
     void playSound(const std::string& name) override;
     void startShake(float magnitude, float frames) override;
+
+    // Rounds that end otherwise than by a named action (a match's rounds):
+    // `onDecided` hears the result once, when the round is decided (the
+    // winner's number, or -1 for a draw), and `makeSuccessor` makes the
+    // scene that follows at every hand-over. Empty for Quick Play.
+    std::function<void(int winner)> onDecided;
+    std::function<std::unique_ptr<Scene>()> makeSuccessor;
+    // A line of coloured words under the result on the banner (the scores).
+    std::function<std::vector<BannerWord>()> bannerLine;
+
+    // Escape then pauses the round under a small menu instead of leaving it.
+    void makePausable();
+    bool pausable() const { return pauseAllowed; }
+    // The pause menu while the round is paused (or resuming), else null.
+    std::unique_ptr<MenuScene> pauseMenu;
 
     // Grace ticks once one tank is left, then the hold of the banner.
     int endCountdown;
@@ -70,4 +96,11 @@ private:
 
     void applyBoardView(sf::RenderTarget& target);
     void drawBanner(sf::RenderTarget& target);
+    static void drawBannerLine(sf::RenderTarget& target, const std::vector<BannerWord>& words,
+                               sf::Vector2f centre);
+    void drawPause(sf::RenderTarget& target);
+    // Whether the pause menu holds the round still.
+    bool paused() const;
+
+    bool pauseAllowed = false;
 };

@@ -22,6 +22,12 @@ void registerMenuActions() {
         menu.closeInto(
             std::make_unique<TankChooseMenuScene>(quickPlayEndAction, quickPlayTitle, 1));
     });
+    // A match starts on its join screen, like Quick Play, for the number of
+    // wins chosen in More Game Modes.
+    registerMenuAction("match", [](MenuHost& menu) {
+        menu.closeInto(
+            std::make_unique<TankChooseMenuScene>(std::make_shared<Match>(app.matchWins), 1));
+    });
     registerAction("quick-play-transition", [](Scene*) {
         changeScene(std::make_unique<Transition>(
             std::make_unique<TankChooseMenuScene>(quickPlayEndAction, quickPlayTitle, 0)));
@@ -39,5 +45,7 @@ void buildMenusAndActions() {
     defineMainMenu();
     defineOptionsMenu();
     defineAdvancedMenu();
+    defineModesMenu();
+    definePauseMenu();
     registerMenuActions();
 }

@@ -38,6 +38,10 @@ const float closedSlide = 0.99f;
 const float panelOverhang = 10.0f; // the panel reaches past the top and bottom edge
 const float panelOutline = 10.0f;
 const int submenuBaseLine = 100;
+// A compact panel: room around the title and rows, and what a label reaches
+// below the top of its row.
+const float compactPadding = 24.0f;
+const int compactLastRow = 60;
 const sf::Color mainPanelFill(30, 30, 30);
 const sf::Color mainPanelOutline(10, 10, 10);
 const sf::Color subPanelFill(50, 50, 50);
@@ -52,6 +56,7 @@ const int labelMargin = 10;
 const sf::Color disabledLabel(150, 150, 150);
 const sf::Color settingOn(0, 255, 0);
 const sf::Color settingOff(255, 0, 0);
+const sf::Color choiceValue(255, 214, 92);
 
 // Logo: where the title screen leaves it (pop 1) and where it rests in the menu.
 const float logoRestHeight = 200.0f;
@@ -63,7 +68,8 @@ int rowHeight(const MenuItem& item) {
 }
 
 bool isSelectable(const MenuItem& item) {
-    return item.kind == MenuItemKind::Action || item.kind == MenuItemKind::Toggle;
+    return item.kind == MenuItemKind::Action || item.kind == MenuItemKind::Toggle ||
+           item.kind == MenuItemKind::Choice;
 }
 
 // One step toward the target, truncated toward zero: the bar settles a
@@ -90,6 +96,7 @@ void MenuScene::showMenu(const std::string& id) {
 void MenuScene::openSubmenu(const std::string& id) {
     submenu.reset();
     submenu = std::make_unique<MenuScene>(id, depth + 1);
+    submenu->parent = this;
 }
 
 void MenuScene::close() {
@@ -97,8 +104,13 @@ void MenuScene::close() {
 }
 
 void MenuScene::closeInto(std::unique_ptr<Scene> successor) {
-    pendingScene.hold(std::move(successor));
     closing = true;
+    // From a submenu, the whole menu goes and the main menu hands over.
+    if (parent != nullptr) {
+        parent->closeInto(std::move(successor));
+        return;
+    }
+    pendingScene.hold(std::move(successor));
 }
 
 int MenuScene::lastSelectableIndex() const {
@@ -181,14 +193,24 @@ void MenuScene::draw(sf::RenderTarget& target) {
     const float panelTop = H * panelSlide;
     const bool isMain = depth == 0;
 
+    int baseLine = isMain ? static_cast<int>(H / 2) : submenuBaseLine;
     sf::RectangleShape panel(sf::Vector2f(panelWidth, H + 2 * panelOverhang));
     panel.setPosition(x0, panelTop - panelOverhang);
+    if (compact && !isMain) {
+        // Just the title and the rows, centred in the window.
+        int rows = 0;
+        for (const MenuItem& item : menu->items) {
+            rows += rowHeight(item);
+        }
+        const int contentHeight = static_cast<int>(titleRise) + rows + compactLastRow;
+        baseLine = static_cast<int>(H / 2) - contentHeight / 2 + static_cast<int>(titleRise);
+        panel.setSize(sf::Vector2f(panelWidth, contentHeight + 2 * compactPadding));
+        panel.setPosition(x0, panelTop + baseLine - titleRise - compactPadding);
+    }
     panel.setFillColor(isMain ? mainPanelFill : subPanelFill);
     panel.setOutlineThickness(panelOutline);
     panel.setOutlineColor(isMain ? mainPanelOutline : subPanelOutline);
     target.draw(panel);
-
-    const int baseLine = isMain ? static_cast<int>(H / 2) : submenuBaseLine;
 
     sf::RectangleShape bar(sf::Vector2f(panelWidth - 2 * highlight.inset, highlight.height));
     bar.setPosition(x0 + highlight.inset, panelTop + highlight.top + baseLine);
@@ -200,6 +222,12 @@ void MenuScene::draw(sf::RenderTarget& target) {
         sf::Text title(menu->title, font, titleSize);
         title.setFillColor(sf::Color::White);
         title.setOrigin(title.getLocalBounds().width / 2, 0);
+        // A long title is narrowed to the panel rather than spilling out.
+        const float room = static_cast<float>(panelWidth - 2 * labelMargin);
+        if (title.getLocalBounds().width > room) {
+            const float narrowing = room / title.getLocalBounds().width;
+            title.setScale(narrowing, narrowing);
+        }
         title.setPosition(W / 2, panelTop - titleRise + baseLine);
         target.draw(title);
     }
@@ -214,10 +242,16 @@ void MenuScene::draw(sf::RenderTarget& target) {
         label.setFillColor(item.kind == MenuItemKind::Disabled ? disabledLabel : sf::Color::White);
         label.setPosition(x0 + labelMargin, panelTop + y);
         target.draw(label);
-        if (item.kind == MenuItemKind::Toggle) {
-            const bool on = getSetting(item.action);
-            sf::Text state(on ? "ON" : "OFF", font, labelSize);
-            state.setFillColor(on ? settingOn : settingOff);
+        if (item.kind == MenuItemKind::Toggle || item.kind == MenuItemKind::Choice) {
+            sf::Text state("", font, labelSize);
+            if (item.kind == MenuItemKind::Toggle) {
+                const bool on = getSetting(item.action);
+                state.setString(on ? "ON" : "OFF");
+                state.setFillColor(on ? settingOn : settingOff);
+            } else {
+                state.setString(getChoice(item.action));
+                state.setFillColor(choiceValue);
+            }
             state.setOrigin(state.getLocalBounds().width, 0);
             state.setPosition(x0 + panelWidth - labelMargin, panelTop + y);
             target.draw(state);
@@ -268,6 +302,13 @@ void MenuScene::keyPressed(sf::Keyboard::Key key) {
         if (const MenuItem* item = selectableItem(selected)) {
             activate(*item);
         }
+    } else if (key == sf::Keyboard::Left || key == sf::Keyboard::Right) {
+        // A choice also steps back and forth with the arrows.
+        const MenuItem* item = selectableItem(selected);
+        if (item && item->kind == MenuItemKind::Choice) {
+            cycleChoice(item->action, key == sf::Keyboard::Left ? -1 : 1);
+            playSound("menu/activate");
+        }
     }
 }
 
@@ -280,6 +321,9 @@ void MenuScene::activate(const MenuItem& item) {
         if (action != "close-sub") {
             playSound("menu/activate");
         }
+    } else if (item.kind == MenuItemKind::Choice) {
+        cycleChoice(action);
+        playSound("menu/activate");
     } else {
         toggleSetting(action);
         playSound(getSetting(action) ? "menu/activate" : "menu/deactivate");

@@ -35,7 +35,8 @@ public:
     // Replaces any submenu with a new scene showing menu `id` one level deeper.
     void openSubmenu(const std::string& id) override;
     void close() override;
-    // The successor is handed over once a main menu's panel is out of sight.
+    // The successor is handed over once the main menu's panel is out of
+    // sight; a submenu closes and passes it to its parent.
     void closeInto(std::unique_ptr<Scene> successor) override;
 
     // The menu shown; it belongs to the menu registry.
@@ -51,8 +52,13 @@ public:
     HighlightBox highlightTarget;
     HighlightBox highlight;
     std::unique_ptr<MenuScene> submenu;
+    // The menu this one is a submenu of, or null.
+    MenuScene* parent = nullptr;
     int depth = 0;
     bool closing = false;
+    // A submenu drawn as a box around its title and rows, centred in the
+    // window, instead of a panel of the window's height.
+    bool compact = false;
     // The successor shown over the closing main menu, handed to the main
     // loop once the panel is out of sight.
     HeldUntilHandOver<Scene> pendingScene;

@@ -4,10 +4,14 @@
 #include "app/Colours.h"
 #include "app/Sound.h"
 #include "assets/Resources.h"
+#include "scenes/MatchOverScene.h"
+#include "scenes/Transition.h"
 
+#include <SFML/Graphics/CircleShape.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Text.hpp>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -30,6 +34,13 @@ const sf::Color unjoinedTank(80, 80, 80);
 // Starting: the bar fills one tick at a time and drains by a factor.
 const int playersToStart = 2;
 const int fullCountdown = 90;
+// Between the rounds of a match the players are still joined, so the bar
+// runs at once; it takes longer, to leave time to read the scores and to
+// leave or join.
+const int betweenRoundsCountdown = 180;
+// Players still firing as their round ends must not leave the match by it:
+// the fire keys start to join and leave only once this screen is in view.
+const int betweenRoundsJoinGuard = 60;
 const double drainFactor = 0.6;
 const int roundSwitchTick = 15;
 const int handOverTick = 60;
@@ -72,6 +83,28 @@ const sf::Vector2f keyPictureOrigin(250, 250);
 const float keyPictureScale = 0.3f;
 const sf::Vector2f keyPicturePosition(0, -90);
 
+// A match's join screen: the title, and under each tank a row of pips, one
+// per round win the match needs, filled for the wins so far.
+const char* const matchTitle = "Match";
+const float underTankDrop = 40.0f; // below the tank's centre, in the tanks' view
+const float pipRadius = 7.0f;
+const float pipSpacing = 20.0f;
+const float pipOutline = 2.0f;
+
+void drawWinPips(sf::RenderTarget& target, sf::Vector2f top, int wins, int needed,
+                 sf::Color colour) {
+    sf::CircleShape pip(pipRadius);
+    pip.setOrigin(pipRadius, 0);
+    pip.setOutlineThickness(pipOutline);
+    pip.setOutlineColor(colour);
+    const float left = top.x - pipSpacing * static_cast<float>(needed - 1) / 2;
+    for (int i = 0; i < needed; ++i) {
+        pip.setFillColor(i < wins ? colour : sf::Color::Transparent);
+        pip.setPosition(left + pipSpacing * static_cast<float>(i), top.y);
+        target.draw(pip);
+    }
+}
+
 // A step computed in double and kept in single precision.
 float step(double value) {
     return static_cast<float>(value);
@@ -99,6 +132,7 @@ TankChooseMenuScene::TankChooseMenuScene(std::string matchEndAction, std::string
                                          float slideStart)
     : matchEndAction(std::move(matchEndAction)), modeTitle(std::move(modeTitle)), slide(slideStart),
       fade(1 - slideStart) {
+    countdownLength = fullCountdown;
     for (int i = 0; i < playerCount; ++i) {
         Player& tank = displayTanks[i];
         tank.number = i + 1;
@@ -109,11 +143,47 @@ TankChooseMenuScene::TankChooseMenuScene(std::string matchEndAction, std::string
     escapeAction = "null";
 }
 
+TankChooseMenuScene::TankChooseMenuScene(std::shared_ptr<Match> match, float slideStart)
+    : TankChooseMenuScene("", matchTitle, slideStart) {
+    this->match = std::move(match);
+    joined = this->match->joined;
+    const auto& played = this->match->played;
+    if (std::find(played.begin(), played.end(), true) != played.end()) {
+        countdownLength = betweenRoundsCountdown;
+        joinGuard = betweenRoundsJoinGuard;
+    }
+}
+
 TankChooseMenuScene::~TankChooseMenuScene() = default;
+
+std::unique_ptr<GameScene> TankChooseMenuScene::makeRound() {
+    auto round =
+        std::make_unique<GameScene>(joined[0], joined[1], joined[2], joined[3], matchEndAction);
+    if (!match) {
+        return round;
+    }
+    // The round only reports its result; the match counts it and decides
+    // what follows: the next round's join screen, or the match's end.
+    match->joined = joined;
+    const std::shared_ptr<Match> counted = match;
+    round->onDecided = [counted](int winner) { counted->record(winner); };
+    round->bannerLine = [counted] { return scoreWords(*counted); };
+    round->makeSuccessor = [counted]() -> std::unique_ptr<Scene> {
+        if (counted->over()) {
+            return std::make_unique<Transition>(std::make_unique<MatchOverScene>(counted));
+        }
+        return std::make_unique<Transition>(std::make_unique<TankChooseMenuScene>(counted, 0));
+    };
+    round->makePausable();
+    return round;
+}
 
 void TankChooseMenuScene::update() {
     for (int i = 0; i < playerCount; ++i) {
         displayTanks[i].angle += previewTurn * previewTurnDirection[i];
+    }
+    if (joinGuard > 0) {
+        --joinGuard;
     }
 
     // startTicks stays 0 until a round has been created: a round that the
@@ -124,11 +194,10 @@ void TankChooseMenuScene::update() {
             players += in ? 1 : 0;
         }
         if (players >= playersToStart) {
-            if (countdown < fullCountdown) {
+            if (countdown < countdownLength) {
                 ++countdown;
             } else {
-                startingGame.hold(std::make_unique<GameScene>(joined[0], joined[1], joined[2],
-                                                              joined[3], matchEndAction));
+                startingGame.hold(makeRound());
             }
         } else {
             countdown = static_cast<int>(countdown * drainFactor);
@@ -208,7 +277,7 @@ void TankChooseMenuScene::draw(sf::RenderTarget& target) {
     bar.setOutlineColor(barOutlineColour);
     target.draw(bar);
     if (countdown > 0) {
-        bar.setSize(sf::Vector2f((W - barWidthTrim) * countdown / fullCountdown, barHeight));
+        bar.setSize(sf::Vector2f((W - barWidthTrim) * countdown / countdownLength, barHeight));
         bar.setFillColor(countdownFill);
         bar.setOutlineColor(countdownOutline);
         target.draw(bar);
@@ -223,6 +292,8 @@ void TankChooseMenuScene::draw(sf::RenderTarget& target) {
     heading.setPosition(W / 2, H * slide + headingTop);
     target.draw(heading);
 
+    // Where the line under each tank starts, in window pixels.
+    std::array<sf::Vector2f, playerCount> underTank;
     view.move(W / firstTankDivisor, -H / 2 - H * slide);
     view.zoom(tankZoom);
     sf::Sprite picture;
@@ -239,6 +310,15 @@ void TankChooseMenuScene::draw(sf::RenderTarget& target) {
         displayTanks[i].draw(target);
         picture.setTexture(Resources::getTexture(keyPictures[i]));
         target.draw(picture);
+        underTank[i] = sf::Vector2f(target.mapCoordsToPixel(
+            {static_cast<float>(previewX), static_cast<float>(previewY) + underTankDrop}, view));
+    }
+    if (match) {
+        target.setView(target.getDefaultView());
+        for (int i = 0; i < playerCount; ++i) {
+            drawWinPips(target, underTank[i], match->wins[i], match->target,
+                        joined[i] ? playerColours[i + 1] : unjoinedTank);
+        }
     }
 
     if (hostedMenu) {
@@ -265,7 +345,7 @@ void TankChooseMenuScene::keyPressed(sf::Keyboard::Key key) {
         return;
     }
     for (int i = 0; i < playerCount; ++i) {
-        if (key == fireKeys[i]) {
+        if (key == fireKeys[i] && joinGuard == 0) {
             joined[i] = !joined[i];
             playSound(joined[i] ? "menu/activate" : "menu/deactivate");
         }

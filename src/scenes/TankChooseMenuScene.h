@@ -2,6 +2,7 @@
 
 #include "app/HeldUntilHandOver.h"
 #include "app/Scene.h"
+#include "game/Match.h"
 #include "game/Player.h"
 #include "scenes/GameScene.h"
 #include "scenes/MenuScene.h"
@@ -19,6 +20,10 @@ public:
     // `matchEndAction` goes on to the round; `slideStart` is the starting
     // offset in window heights (1 rises from below, 0 starts in place).
     TankChooseMenuScene(std::string matchEndAction, std::string modeTitle, float slideStart);
+    // The join screen between the rounds of `match`: titled "Match", its
+    // players still joined (so the countdown starts by itself), their wins
+    // shown under the tanks.
+    TankChooseMenuScene(std::shared_ptr<Match> match, float slideStart);
     ~TankChooseMenuScene() override;
 
     void draw(sf::RenderTarget& target) override;
@@ -32,6 +37,10 @@ public:
     std::array<Player, 4> displayTanks;
     // Start countdown in ticks, 0 to the full bar.
     int countdown = 0;
+    // Ticks of a full bar.
+    int countdownLength = 0;
+    // Ticks until the fire keys join and leave.
+    int joinGuard = 0;
     std::string matchEndAction;
     std::string modeTitle;
     // Vertical offset in window heights.
@@ -40,9 +49,15 @@ public:
     float fade;
     bool leaving = false;
     std::unique_ptr<MenuScene> hostedMenu;
+    // The match this screen belongs to, or null for Quick Play.
+    std::shared_ptr<Match> match;
     // The round sliding in, handed to the main loop once it is in place.
     HeldUntilHandOver<GameScene> startingGame;
     int startTicks = 0;
+
+private:
+    // The round for the players joined now (and, in a match, its ties to it).
+    std::unique_ptr<GameScene> makeRound();
 };
 
 // Exponential ease-in-out from `from` to `to` over t in [0, 1]; it stops just

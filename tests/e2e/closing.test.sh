@@ -11,7 +11,7 @@ use_shipped_res
 write_config 001
 start_game
 boot_to_main_menu
-key Down Return
+key Down Down Return
 sleep 1
 "$XCLOSE" "$WID"
 expect_exit 0

@@ -181,6 +181,16 @@ menu_shown() {
     pixel_is $((size[0] / 2)) $((size[1] - 30)) 30 30 30 2
 }
 
+# A round is in view: the board's light grey fills much of the middle of the
+# window.
+board_shown() {
+    screenshot || return 1
+    local grey
+    grey=$(convert "$WORK/shot.png" -crop 400x400+440+160 +repage -fuzz 1% -fill white \
+        -opaque 'rgb(229,229,229)' -fill black +opaque white -format '%[fx:mean]' info:)
+    awk "BEGIN { exit !($grey > 0.3) }"
+}
+
 boot_to_main_menu() {
     wait_window
     wait_until 40 "the title screen" title_revealed

@@ -6,7 +6,7 @@ use_shipped_res
 write_config 001
 start_game
 boot_to_main_menu
-key Down Return
+key Down Down Return
 sleep 1
 key Down Down Return
 wait_until 10 "config to hold 011" bash -c "[ \"\$(cat '$WORK/config')\" = 011 ]"

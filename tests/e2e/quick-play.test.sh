@@ -12,14 +12,6 @@ sleep 1.5
 key space
 xte 'key Control_R'
 
-# The board's light grey fills much of the middle of the window.
-board_shown() {
-    screenshot || return 1
-    local grey
-    grey=$(convert "$WORK/shot.png" -crop 400x400+440+160 +repage -fuzz 1% -fill white \
-        -opaque 'rgb(229,229,229)' -fill black +opaque white -format '%[fx:mean]' info:)
-    awk "BEGIN { exit !($grey > 0.3) }"
-}
 wait_until 30 "the round to start" board_shown
 import -window "$WID" "$ARTIFACTS/$TEST_NAME-round.png" 2>/dev/null || true
 key Escape

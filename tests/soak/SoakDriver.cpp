@@ -8,6 +8,7 @@
 #include "game/Tuning.h"
 #include "scenes/GameScene.h"
 #include "scenes/IntroScene.h"
+#include "scenes/MatchOverScene.h"
 #include "scenes/MenuScene.h"
 #include "scenes/TankChooseMenuScene.h"
 #include "scenes/Transition.h"
@@ -29,11 +30,16 @@ const std::size_t objectLimit = 2000;
 
 // Selection indices of the items the players use.
 const int quickPlayItem = 0;
-const int optionsItem = 1;
-const int exitItem = 2;
+const int modesItem = 1;
+const int optionsItem = 2;
+const int exitItem = 3;
 const int backItem = 0;
 const int fpsItem = 2;
 const int soundsItem = 3;
+const int matchItem = 1;
+const int matchWinsItem = 2;
+const int resumeItem = 0;
+const int leaveMatchItem = 1;
 
 // How eager the players are, per pass.
 const double idleMenuPass = 0.4;
@@ -41,6 +47,9 @@ const double joinPerPass = 0.25;
 const double joinNoisePerPass = 0.01;
 const double selectionEscapePerPass = 0.003;
 const double roundEscapePerPass = 0.0003;
+const double pausePerPass = 0.002;
+const double leaveWhilePaused = 0.1;
+const double matchOverKeyPerPass = 0.02;
 const double transitionEscapePerPass = 0.002;
 const double windowClosePerPass = 0.0002;
 const double longPassPerPass = 1.0 / 150;
@@ -187,6 +196,10 @@ void SoakDriver::pass() {
         drawFrame();
     }
 
+    if (const auto* transition = dynamic_cast<const Transition*>(app.nextScene.get());
+        transition && dynamic_cast<const MatchOverScene*>(transition->next.get())) {
+        ++report.matchesWon;
+    }
     if (app.nextScene) {
         if (const auto* ending = dynamic_cast<const GameScene*>(app.currentScene.get())) {
             countEndedRound(*ending, escapedThisPass);
@@ -228,19 +241,22 @@ void SoakDriver::countEndedRound(const GameScene& ended, bool escaped) {
             ++report.decided;
         }
         // A decided round hands over to the next selection, or straight to
-        // the next round, through a transition.
+        // the next round, or (in a match) to the match's end, through a
+        // transition.
         if (!escaped && successor != nullptr) {
             const auto* transition = dynamic_cast<const Transition*>(successor);
+            const Scene* next = transition != nullptr ? transition->next.get() : nullptr;
+            const bool toSelection = dynamic_cast<const TankChooseMenuScene*>(next) != nullptr;
             const bool fine =
-                transition != nullptr &&
-                (ended.matchEndAction.empty()
-                     ? dynamic_cast<const GameScene*>(transition->next.get()) != nullptr
-                     : dynamic_cast<const TankChooseMenuScene*>(transition->next.get()) != nullptr);
+                ended.makeSuccessor
+                    ? toSelection || dynamic_cast<const MatchOverScene*>(next) != nullptr
+                : ended.matchEndAction.empty() ? dynamic_cast<const GameScene*>(next) != nullptr
+                                               : toSelection;
             if (!fine) {
                 throw SoakFailure("a finished round handed over to the wrong scene");
             }
         }
-        if (ended.matchEndAction.empty() && directRoundsLeft > 0) {
+        if (ended.matchEndAction.empty() && !ended.makeSuccessor && directRoundsLeft > 0) {
             --directRoundsLeft;
         }
     } else {
@@ -287,6 +303,11 @@ void SoakDriver::checkSettingsFile() const {
     for (bool on : {app.fullscreen, app.showFps, app.audio}) {
         expected += on ? '1' : '0';
     }
+    // The match length and the computer's level follow once changed.
+    if (app.matchWins != 5 || app.cpuLevel != 1) {
+        expected += std::to_string(app.matchWins / 10) + std::to_string(app.matchWins % 10) +
+                    std::to_string(app.cpuLevel);
+    }
     if (content != expected) {
         throw SoakFailure("\"config\" holds \"" + content + "\" for settings " + expected);
     }
@@ -327,6 +348,14 @@ void SoakDriver::actOnScene(Scene* scene) {
         return;
     }
     releaseHeldKeys();
+    if (dynamic_cast<MatchOverScene*>(scene) != nullptr) {
+        // Read the scores a while, or wait for the screen to time out.
+        if (chance(matchOverKeyPerPass)) {
+            press(Key::Space);
+            release(Key::Space);
+        }
+        return;
+    }
     if (dynamic_cast<IntroScene*>(scene) != nullptr) {
         auto& plan = menuPlans[scene];
         if (plan.goals.empty()) {
@@ -371,10 +400,19 @@ SoakDriver::MenuPlan SoakDriver::makeMenuPlan(bool hosted) {
                              : pick < 0.97 ? MenuGoal::Stay
                                            : MenuGoal::ExitItem);
     } else {
-        plan.goals.push_back(pick < 0.85   ? MenuGoal::QuickPlay
-                             : pick < 0.92 ? MenuGoal::DirectRounds
-                             : pick < 0.96 ? MenuGoal::ExitItem
-                                           : MenuGoal::EscapeOut);
+        if (pick < 0.2) {
+            // Mostly short matches, so that many end in a champion.
+            plan.goals.push_back(MenuGoal::OpenModes);
+            if (chance(0.8)) {
+                plan.goals.push_back(MenuGoal::ShortMatch);
+            }
+            plan.goals.push_back(MenuGoal::MatchItem);
+        } else {
+            plan.goals.push_back(pick < 0.85   ? MenuGoal::QuickPlay
+                                 : pick < 0.92 ? MenuGoal::DirectRounds
+                                 : pick < 0.96 ? MenuGoal::ExitItem
+                                               : MenuGoal::EscapeOut);
+        }
     }
     return plan;
 }
@@ -401,8 +439,33 @@ void SoakDriver::actOnMenu(MenuScene& menu, bool hosted) {
         release(key);
         return key == Key::Enter;
     };
-    MenuScene* options = menu.submenu && !menu.submenu->closing ? menu.submenu.get() : nullptr;
+    const auto openSubmenu = [&menu](const char* id) -> MenuScene* {
+        return menu.submenu && !menu.submenu->closing && menu.submenu->menu == &getMenu(id)
+                   ? menu.submenu.get()
+                   : nullptr;
+    };
+    MenuScene* options = openSubmenu("options");
+    MenuScene* modes = openSubmenu("modes");
     switch (plan.goals.front()) {
+    case MenuGoal::OpenModes:
+        if (modes != nullptr) {
+            plan.goals.pop_front();
+        } else if (!menu.submenu) {
+            choose(menu.selected, modesItem);
+        }
+        break;
+    case MenuGoal::ShortMatch:
+        if (modes == nullptr || app.matchWins == 3) {
+            plan.goals.pop_front();
+        } else {
+            choose(modes->selected, matchWinsItem);
+        }
+        break;
+    case MenuGoal::MatchItem:
+        if (modes == nullptr || choose(modes->selected, matchItem)) {
+            plan.goals.pop_front();
+        }
+        break;
     case MenuGoal::OpenOptions:
         if (options != nullptr) {
             plan.goals.pop_front();
@@ -505,14 +568,42 @@ void SoakDriver::actOnSelection(TankChooseMenuScene& selection) {
     }
 }
 
+void SoakDriver::actOnPause(GameScene& game) {
+    MenuScene& pause = *game.pauseMenu;
+    if (!leavingMatch && chance(leaveWhilePaused)) {
+        leavingMatch = true;
+    }
+    const int wanted = leavingMatch ? leaveMatchItem : resumeItem;
+    if (chance(idleMenuPass)) {
+        return;
+    }
+    const Key key = pause.selected < wanted   ? Key::Down
+                    : pause.selected > wanted ? Key::Up
+                                              : Key::Enter;
+    if (key == Key::Enter && leavingMatch) {
+        escapedThisPass = true; // the round is left, not finished
+    }
+    press(key);
+    release(key);
+}
+
 void SoakDriver::actOnRound(GameScene& game) {
     const bool current = app.currentScene.get() == &game;
+    if (current && game.pauseMenu && !game.pauseMenu->closing) {
+        actOnPause(game);
+        return;
+    }
     if (current && game.roundState == RoundState::Playing) {
         const bool capped = roundTicks > options.tickCap;
-        const bool leaveDirectRounds = game.matchEndAction.empty() && directRoundsLeft == 0;
-        if (capped || leaveDirectRounds || chance(roundEscapePerPass)) {
+        const bool leaveDirectRounds =
+            game.matchEndAction.empty() && !game.makeSuccessor && directRoundsLeft == 0;
+        if (capped || leaveDirectRounds || chance(roundEscapePerPass) ||
+            (game.pausable() && chance(pausePerPass))) {
             report.capped += capped ? 1 : 0;
             releaseHeldKeys();
+            // A match round pauses; capped, it is then left from the menu.
+            leavingMatch = game.pausable() && capped;
+            report.pauses += game.pausable() ? 1 : 0;
             press(Key::Escape);
             return;
         }

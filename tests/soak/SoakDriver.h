@@ -45,6 +45,9 @@ struct SoakReport {
     long exits = 0;
     long closes = 0;
     long settingToggles = 0;
+    // Matches played to their end, and match rounds paused.
+    long matchesWon = 0;
+    long pauses = 0;
     long longestPass = 0;
     std::size_t mostVoices = 0;
     std::size_t mostObjects = 0;
@@ -81,6 +84,9 @@ private:
         CloseOptionsByEscape,
         CloseOptionsByBack,
         QuickPlay,
+        OpenModes,
+        ShortMatch,
+        MatchItem,
         DirectRounds,
         ExitItem,
         EscapeOut,
@@ -105,6 +111,8 @@ private:
     void actOnMenu(MenuScene& menu, bool hosted);
     void actOnSelection(TankChooseMenuScene& selection);
     void actOnRound(GameScene& round);
+    // In a paused match round: resume, or leave the match when `leaving`.
+    void actOnPause(GameScene& round);
     void drawFrame();
     void watchRound();
     void countEndedRound(const GameScene& round, bool escaped);
@@ -135,4 +143,6 @@ private:
     std::set<sf::Keyboard::Key> heldKeys;
     // Rounds still to play back to back before leaving them with Escape.
     int directRoundsLeft = 0;
+    // A match round to be left through its pause menu.
+    bool leavingMatch = false;
 };

@@ -165,6 +165,8 @@ int main(int argc, char** argv) {
                   << "soak: sessions " << report.sessions << " (ended by exit " << report.exits
                   << ", by closing the window " << report.closes << "), setting toggles "
                   << report.settingToggles << "\n"
+                  << "soak: matches won " << report.matchesWon << ", match rounds paused "
+                  << report.pauses << "\n"
                   << "soak: most voices " << report.mostVoices << ", most objects in a round "
                   << report.mostObjects << "\n"
                   << "soak: digest " << std::hex << report.digest << std::dec << "\n"

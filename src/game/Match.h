@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+
+// A match: rounds for the same players, one after another, until one player
+// has won `target` of them. A draw counts for nobody.
+class Match {
+public:
+    explicit Match(int target);
+
+    // Counts a round's result: the winner's number (1..4), or anything else
+    // for a draw.
+    void record(int winner);
+    // The number of the player who has reached the target, or 0.
+    int champion() const;
+    bool over() const { return champion() != 0; }
+    // Whether player `number` has played a round of this match or is about
+    // to: only they appear in the scores.
+    bool inMatch(int number) const { return played[number - 1] || joined[number - 1]; }
+
+    int target;
+    // Round wins by player number - 1.
+    std::array<int, 4> wins{};
+    // Who plays the next round, by player number - 1; kept by the join screen.
+    std::array<bool, 4> joined{};
+    // Who has played a round of this match.
+    std::array<bool, 4> played{};
+};

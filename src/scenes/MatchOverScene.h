@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/Scene.h"
+#include "game/Match.h"
+#include "scenes/GameScene.h"
+
+#include <memory>
+#include <vector>
+
+// The scores of a match as words in the players' colours ("Red 3", ...), for
+// the players who have played it, in player order.
+std::vector<BannerWord> scoreWords(const Match& match);
+
+// The end of a match: the champion in their colour and the final scores,
+// with a fanfare. Fire, Space or Enter, or a few seconds, lead back to the
+// main menu.
+class MatchOverScene : public Scene {
+public:
+    explicit MatchOverScene(std::shared_ptr<Match> match);
+
+    void update() override;
+    void draw(sf::RenderTarget& target) override;
+    void keyPressed(sf::Keyboard::Key key) override;
+
+    std::shared_ptr<Match> match;
+    // Ticks since the scene began.
+    int ticks = 0;
+
+private:
+    void leave();
+    bool left = false;
+};
