@@ -1,12 +1,19 @@
+#include "app/CommandLine.h"
 #include "app/Loop.h"
 #include "assets/LookupError.h"
 #include "scenes/LoadingScene.h"
 
 #include <iostream>
 
-int main() {
+int main(int argc, char* argv[]) {
+    // Help, version and mistakes are answered before anything needs a display.
+    const CommandLine command = parseCommandLine(
+        argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>());
+    if (const std::optional<int> status = answerWithoutWindow(command, std::cout, std::cerr)) {
+        return *status;
+    }
     try {
-        return runGame([] { return std::make_unique<LoadingScene>(); });
+        return runGame([] { return std::make_unique<LoadingScene>(); }, command.fullscreen);
     } catch (const LookupError& error) {
         std::cerr << "brakmoor: " << error.what() << ": \"" << error.key() << "\"" << std::endl;
         return 2;

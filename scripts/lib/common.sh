@@ -5,7 +5,7 @@ BRAKMOOR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 BRAKMOOR_PACKAGES=(build-essential cmake libsfml-dev libgtest-dev libbenchmark-dev
                    xvfb xauth libgl1-mesa-dri xdotool xautomation imagemagick
-                   libx11-dev)
+                   libx11-dev appstream desktop-file-utils man-db file)
 
 # Installs whatever of the given Debian packages is missing, through sudo
 # when we are not root.

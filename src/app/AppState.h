@@ -8,6 +8,7 @@
 #include <SFML/System/Clock.hpp>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Everything the whole process shares, in one place.
@@ -50,6 +51,9 @@ struct AppState {
     sf::Clock tickClock;
     sf::Time accumulator;
     bool lastWindowFullscreen = false;
+    // The full-screen value to save while a command-line option overrides
+    // `fullscreen` for this run; empty when the live value is the one to save.
+    std::optional<bool> fullscreenToSave;
 };
 
 extern AppState app;

@@ -3,3 +3,7 @@
 const char* buildDate() {
     return BRAKMOOR_BUILD_DATE;
 }
+
+const char* gameVersion() {
+    return BRAKMOOR_VERSION;
+}

@@ -203,7 +203,8 @@ void releaseScenes() {
     destroyReplacedScenes();
 }
 
-int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene) {
+int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene,
+            std::optional<bool> fullscreenThisRun) {
     // However the game ends, the asset loader must be done before the
     // resource maps and menus it writes are destroyed.
     struct LoaderStop {
@@ -221,6 +222,9 @@ int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene) {
         return windowUnavailableStatus;
     }
     loadSettings();
+    if (fullscreenThisRun) {
+        overrideFullscreen(*fullscreenThisRun);
+    }
     createWindow();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     app.currentScene = makeFirstScene();

@@ -5,6 +5,7 @@
 #include <SFML/Window/Event.hpp>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Scene;
 
@@ -44,10 +45,12 @@ sf::Vector2f nextShakeOffset();
 // The exit status when there is no display to open the window on.
 constexpr int windowUnavailableStatus = 1;
 
-// Reads the settings, opens the window, installs the scene `makeFirstScene`
+// Reads the settings, opens the window (in the mode `fullscreenThisRun`
+// names, if any, without saving it), installs the scene `makeFirstScene`
 // builds and runs the loop until the window closes. Returns the exit status:
 // 0, or windowUnavailableStatus (with a line on standard error) when no
 // window can be opened.
 // However it ends, also by an error raised in the loop, the scenes are
 // released and the asset loader has stopped when it returns.
-int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene);
+int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene,
+            std::optional<bool> fullscreenThisRun = std::nullopt);

@@ -51,6 +51,7 @@ void readChoices(const std::string& line) {
 } // namespace
 
 void loadSettings() {
+    app.fullscreenToSave.reset();
     std::ifstream in(settingsFileName);
     if (!in) {
         std::ofstream out(settingsFileName, std::ios::trunc);
@@ -68,12 +69,20 @@ void loadSettings() {
     readChoices(line);
 }
 
+void overrideFullscreen(bool fullscreen) {
+    if (!app.fullscreenToSave) {
+        app.fullscreenToSave = app.fullscreen;
+    }
+    app.fullscreen = fullscreen;
+}
+
 void saveSettings() {
     std::ofstream out(settingsFileName, std::ios::trunc);
     if (!out) {
         return;
     }
-    out << (app.fullscreen ? '1' : '0') << (app.showFps ? '1' : '0') << (app.audio ? '1' : '0');
+    const bool fullscreen = app.fullscreenToSave.value_or(app.fullscreen);
+    out << (fullscreen ? '1' : '0') << (app.showFps ? '1' : '0') << (app.audio ? '1' : '0');
     if (app.matchWins != defaultMatchWins || app.cpuLevel != defaultCpuLevel) {
         out << app.matchWins / 10 << app.matchWins % 10 << app.cpuLevel;
     }
@@ -95,6 +104,8 @@ bool getSetting(const std::string& key) {
 void toggleSetting(const std::string& key) {
     if (key == "fullscreen") {
         app.fullscreen = !app.fullscreen;
+        // The player's own choice: from now on the live value is saved.
+        app.fullscreenToSave.reset();
         createWindow();
     } else if (key == "audio") {
         app.audio = !app.audio;

@@ -7,6 +7,9 @@
 inline constexpr const char* settingsFileName = "config";
 
 void loadSettings();
+// Full screen or not for this run only: until the player toggles full screen,
+// saving writes the value the file had.
+void overrideFullscreen(bool fullscreen);
 void saveSettings();
 // "fullscreen", "fps" or "audio"; any other key is false.
 bool getSetting(const std::string& key);

@@ -2,20 +2,32 @@
 # Installs into a temporary DESTDIR and starts the installed launcher with a
 # temporary HOME (with a space in its path): the window comes up, the per-user
 # directory gets "config" with the defaults, and Escape on the title quits.
+# The launcher hands its arguments to the game.
 source "$(dirname "$0")/lib.sh"
 
 DESTDIR="$WORK/root" cmake --install "$BUILD_DIR" --prefix /usr >/dev/null
 for installed in usr/bin/brakmoor usr/libexec/brakmoor/brakmoor usr/share/brakmoor/res/tips.txt \
-    usr/share/applications/brakmoor.desktop; do
+    usr/share/applications/io.github.brakmoor.Brakmoor.desktop; do
     [ -e "$WORK/root/$installed" ] || fail "not installed: $installed"
 done
 
 home="$WORK/player home"
 mkdir -p "$home"
-(cd / && exec env HOME="$home" XDG_DATA_HOME= "$WORK/root/usr/bin/brakmoor" \
+version=$(env -u DISPLAY HOME="$home" "$WORK/root/usr/bin/brakmoor" --version) ||
+    fail "the launcher's --version failed"
+[[ "$version" =~ ^Brakmoor\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "the launcher's --version printed '$version'"
+# Each argument arrives whole: one with a space is named as one.
+status=0
+env -u DISPLAY HOME="$home" "$WORK/root/usr/bin/brakmoor" "--no such" 2>"$WORK/stderr.log" || status=$?
+[ "$status" -eq 2 ] && [ "$(head -n 1 "$WORK/stderr.log")" = "brakmoor: unknown option '--no such'" ] ||
+    fail "through the launcher '--no such' gave status $status and: $(head -n 1 "$WORK/stderr.log")"
+
+# Full screen is the default; the option makes this run windowed.
+(cd / && exec env HOME="$home" XDG_DATA_HOME= "$WORK/root/usr/bin/brakmoor" --windowed \
     >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
 GAME_PID=$!
 wait_window
+[ "$(window_size)" = "1280 720" ] || fail "the launcher lost --windowed: a window of $(window_size)"
 per_user="$home/.local/share/brakmoor"
 wait_until 10 "config holding 101 in the per-user directory" \
     bash -c "[ \"\$(cat '$per_user/config' 2>/dev/null)\" = 101 ]"
