@@ -60,7 +60,7 @@ wait_until 40 "the title screen" title_revealed
 key space
 wait_until 20 "the main menu" menu_shown
 [ "$(config)" = 101 ] || fail "--windowed changed config to $(config)"
-key Down Return
+key Down Down Return
 sleep 1
 key Down Down Return
 expect_config 111 "after turning the overlay on in a run started with --windowed"
