@@ -4,9 +4,22 @@
 
 #include <iostream>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 int main() {
     try {
-        return runGame([] { return std::make_unique<LoadingScene>(); });
+        const int status = runGame([] { return std::make_unique<LoadingScene>(); });
+#ifdef _WIN32
+        // Started from a console, the game was attached to it; let it go.
+        FreeConsole();
+#endif
+        return status;
     } catch (const LookupError& error) {
         std::cerr << "brakmoor: " << error.what() << ": \"" << error.key() << "\"" << std::endl;
         return 2;
