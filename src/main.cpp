@@ -16,7 +16,7 @@ int main() {
     try {
         const int status = runGame([] { return std::make_unique<LoadingScene>(); });
 #ifdef _WIN32
-        // Started from a console, the game was attached to it; let it go.
+        // Let go of any console the process was given before it exits.
         FreeConsole();
 #endif
         return status;
