@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/FatalMessage.h"
 #include "app/Loop.h"
 #include "assets/LookupError.h"
 #include "scenes/LoadingScene.h"
@@ -13,9 +14,12 @@ int main(int argc, char* argv[]) {
         return *status;
     }
     try {
-        return runGame([] { return std::make_unique<LoadingScene>(); }, command.fullscreen);
+        const int status =
+            runGame([] { return std::make_unique<LoadingScene>(); }, command.fullscreen);
+        releaseConsole();
+        return status;
     } catch (const LookupError& error) {
-        std::cerr << "brakmoor: " << error.what() << ": \"" << error.key() << "\"" << std::endl;
+        reportFatal(std::string(error.what()) + ": \"" + error.key() + "\"");
         return 2;
     }
 }
