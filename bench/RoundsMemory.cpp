@@ -5,6 +5,7 @@
 
 #include "BenchSupport.h"
 #include "app/AppState.h"
+#include "app/Random.h"
 #include "game/Player.h"
 #include "scenes/GameScene.h"
 #include "scenes/Transition.h"
@@ -78,7 +79,7 @@ void report(int round, long ticks) {
 
 int main() {
     bench::loadGameAssets();
-    std::srand(bench::seed);
+    seedRandom(bench::seed);
     Keys keys;
     sf::RenderTexture frame;
     if (!frame.create(1280, 720)) {

@@ -2,6 +2,7 @@
 
 #include "BenchSupport.h"
 #include "app/AppState.h"
+#include "app/Random.h"
 #include "game/Light.h"
 #include "game/Maze.h"
 #include "support/BusyRound.h"
@@ -46,7 +47,7 @@ BENCHMARK(Tick)->ArgName("bullets")->Arg(0)->Arg(50)->Arg(200)->UseManualTime()-
     benchmark::kMicrosecond);
 
 void GenerateMaze(benchmark::State& state) {
-    std::srand(bench::seed);
+    seedRandom(bench::seed);
     for (auto _ : state) {
         benchmark::DoNotOptimize(generateMaze());
     }
@@ -55,7 +56,7 @@ BENCHMARK(GenerateMaze)->Unit(benchmark::kMicrosecond);
 
 // One light spread from every cell of one maze in turn.
 void LightSpread(benchmark::State& state, int strength, int falloff) {
-    std::srand(bench::seed);
+    seedRandom(bench::seed);
     const WallGrid walls = generateMaze();
     int cell = 0;
     for (auto _ : state) {

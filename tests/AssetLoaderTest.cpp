@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "app/AppState.h"
 #include "app/BuildInfo.h"
+#include "app/Random.h"
 #include "assets/LookupError.h"
 #include "assets/Resources.h"
 #include "menu/Menu.h"
@@ -174,10 +175,10 @@ protected:
 
 TEST_F(LoadingFlow, ShowsARandomTipAndHandsOverAfterTheFade) {
     writeFile("res/tips.txt", "alpha\nbeta\ngamma\n");
-    std::srand(11);
+    seedRandom(11);
     const std::string expected[] = {"alpha", "beta", "gamma"};
-    const int draw = std::rand();
-    std::srand(11);
+    const int draw = nextRandom();
+    seedRandom(11);
     LoadingScene scene;
     EXPECT_EQ(scene.tip, expected[draw % 3]);
     EXPECT_EQ(scene.escapeAction, "null");

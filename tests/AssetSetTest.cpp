@@ -4,6 +4,7 @@
 // root (the test's working directory).
 
 #include "app/AppState.h"
+#include "app/Random.h"
 #include "app/Sound.h"
 #include "assets/Resources.h"
 
@@ -301,7 +302,7 @@ TEST_F(AssetSet, EverySoundNameIsPlayable) {
         }
     }
     app.audio = true;
-    std::srand(1);
+    seedRandom(1);
     for (int round = 0; round < 4; ++round) {
         for (const std::string& name : soundNames) {
             EXPECT_NO_THROW(playSound(name)) << name;

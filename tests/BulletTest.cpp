@@ -1,5 +1,6 @@
 #include "game/Bullet.h"
 #include "GameTestSupport.h"
+#include "app/Random.h"
 #include "scenes/GameScene.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -36,12 +37,12 @@ double headingDegrees(const Bullet& b) {
 
 TEST_F(BulletFixture, SpreadIsOneDrawOfTenFifthsOfADegree) {
     for (unsigned seed = 1; seed <= 40; ++seed) {
-        std::srand(seed);
-        const int draw = std::rand() % 10;
-        const int next = std::rand();
-        std::srand(seed);
+        seedRandom(seed);
+        const int draw = nextRandom() % 10;
+        const int next = nextRandom();
+        seedRandom(seed);
         Bullet bullet(100, 100, 30, 4.9f);
-        EXPECT_EQ(std::rand(), next);
+        EXPECT_EQ(nextRandom(), next);
         EXPECT_NEAR(headingDegrees(bullet), 30 + draw / 5.0 - 1.0, 1e-5) << "seed " << seed;
         EXPECT_NEAR(std::hypot(bullet.vx, bullet.vy), 4.9, 1e-6);
         EXPECT_EQ(bullet.bounds, sf::FloatRect(0, 0, 10, 10));
@@ -205,12 +206,12 @@ TEST_F(BulletFixture, LargeBulletBurstsIntoFifteenFragments) {
             const double burstX = large->x + large->vx;
             const double burstY = large->y + large->vy;
 
-            std::srand(seed);
+            seedRandom(seed);
             std::vector<int> draws;
             for (int i = 0; i <= 30; ++i) {
-                draws.push_back(std::rand());
+                draws.push_back(nextRandom());
             }
-            std::srand(seed);
+            seedRandom(seed);
             large->update();
             ASSERT_TRUE(large->dead) << c.name;
             ASSERT_EQ(scene.objects.size(), 16u) << c.name;
@@ -231,7 +232,7 @@ TEST_F(BulletFixture, LargeBulletBurstsIntoFifteenFragments) {
                 EXPECT_EQ(fragment->y, burstY);
                 EXPECT_EQ(fragment->scene, &scene);
             }
-            EXPECT_EQ(std::rand(), draws[30]) << "two draws per fragment";
+            EXPECT_EQ(nextRandom(), draws[30]) << "two draws per fragment";
         }
     }
 }

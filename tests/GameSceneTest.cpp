@@ -2,6 +2,7 @@
 #include "GameTestSupport.h"
 #include "app/Colours.h"
 #include "app/Loop.h"
+#include "app/Random.h"
 #include "app/Sound.h"
 #include "game/Bullet.h"
 #include "game/Maze.h"
@@ -43,11 +44,11 @@ struct ActionCount {
 
 TEST_F(SceneFixture, ConstructionDrawsTimerMazeSpawnCellsThenHeadings) {
     for (unsigned seed = 1; seed <= 500; ++seed) {
-        std::srand(seed);
-        const int timer = std::rand() % 100 + 350;
+        seedRandom(seed);
+        const int timer = nextRandom() % 100 + 350;
         const WallGrid maze = generateMaze();
 
-        std::srand(seed);
+        seedRandom(seed);
         GameScene scene(false, true, false, true, "next");
         ASSERT_EQ(scene.powerupTimer, timer);
         ASSERT_EQ(scene.walls, maze);
@@ -66,7 +67,7 @@ TEST_F(SceneFixture, ConstructionDrawsTimerMazeSpawnCellsThenHeadings) {
         EXPECT_EQ(players[1]->number, 4);
         EXPECT_EQ(cellOf(players[1]->x, players[1]->y), scene.spawnCells[3]);
         EXPECT_EQ(players[0]->scene, &scene);
-        std::srand(seed);
+        seedRandom(seed);
         GameScene all(true, true, true, true, "next");
         ASSERT_EQ(all.spawnCells, scene.spawnCells) << "seed " << seed;
         ASSERT_EQ(tanks(all).size(), 4u);
@@ -75,7 +76,7 @@ TEST_F(SceneFixture, ConstructionDrawsTimerMazeSpawnCellsThenHeadings) {
 
 TEST_F(SceneFixture, PowerupsDropOnTheirTimerWhilePlaying) {
     for (unsigned seed : {1u, 2u, 3u}) {
-        std::srand(seed);
+        seedRandom(seed);
         GameScene scene(true, true, false, false, "next");
         const int first = scene.powerupTimer;
         EXPECT_GE(first, 350);
@@ -85,7 +86,7 @@ TEST_F(SceneFixture, PowerupsDropOnTheirTimerWhilePlaying) {
         for (int tick = 1; tick <= 2500; ++tick) {
             const bool dropDue = scene.powerupTimer == 1;
             const unsigned tickSeed = seed * 10000 + tick;
-            std::srand(tickSeed);
+            seedRandom(tickSeed);
             scene.update();
             if (!dropDue) {
                 ASSERT_EQ(scene.powerupTimer,
@@ -93,11 +94,11 @@ TEST_F(SceneFixture, PowerupsDropOnTheirTimerWhilePlaying) {
                 continue;
             }
             dropTicks.push_back(tick);
-            std::srand(tickSeed);
-            const int timer = std::rand() % 400 + 450;
-            const int type = std::rand() % 3;
-            const int cellY = std::rand() % 10;
-            const int cellX = std::rand() % 10;
+            seedRandom(tickSeed);
+            const int timer = nextRandom() % 400 + 450;
+            const int type = nextRandom() % 3;
+            const int cellY = nextRandom() % 10;
+            const int cellX = nextRandom() % 10;
             EXPECT_EQ(scene.powerupTimer, timer);
             interval = timer;
             auto* dropped = dynamic_cast<PowerupEntity*>(scene.objects.back().get());
@@ -242,7 +243,7 @@ TEST_F(SceneFixture, SupersededSuccessorsAreDestroyedExactlyOnce) {
 }
 
 TEST_F(SceneFixture, EmptyMatchEndActionStartsTheNextRoundThroughATransition) {
-    std::srand(5);
+    seedRandom(5);
     GameScene scene(true, false, true, false, "");
     for (auto& object : scene.objects) {
         object->dead = true;
@@ -266,7 +267,7 @@ TEST_F(SceneFixture, EmptyMatchEndActionStartsTheNextRoundThroughATransition) {
 }
 
 TEST_F(SceneFixture, KeysReachEveryObjectInBothStates) {
-    std::srand(9);
+    seedRandom(9);
     GameScene scene(true, true, false, false, "next");
     const std::vector<Player*> players = tanks(scene);
     scene.keyPressed(sf::Keyboard::W);
@@ -307,7 +308,7 @@ protected:
 } // namespace
 
 TEST_F(DrawFixture, RoundShowsBoardWallsAndTanks) {
-    std::srand(21);
+    seedRandom(21);
     GameScene scene(true, false, true, false, "next");
     const sf::Image image = render(scene);
 

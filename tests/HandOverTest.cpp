@@ -4,6 +4,7 @@
 // replaces it: its holder must then leave it alone, and it goes once.
 #include "app/AppState.h"
 #include "app/Loop.h"
+#include "app/Random.h"
 #include "game/Player.h"
 #include "scenes/GameScene.h"
 #include "scenes/MenuScene.h"
@@ -153,7 +154,7 @@ TEST_F(HeldSceneHandOver, SelectionLeavesItsRoundOnceThatHasReplacedItself) {
 // its round over, which replaces (and destroys) the selection while the menu
 // is still the current scene.
 TEST_F(HeldSceneHandOver, QuickPlayIntoARoundInOneLongPass) {
-    std::srand(3);
+    seedRandom(3);
     auto menu = std::make_unique<MenuScene>();
     MenuScene* mainMenu = menu.get();
     app.currentScene = std::move(menu);
@@ -187,7 +188,7 @@ TEST_F(HeldSceneHandOver, QuickPlayIntoARoundInOneLongPass) {
 // main menu that selection hosts hands over a new selection, which replaces
 // the first one while its hosted menu is still running.
 TEST_F(HeldSceneHandOver, HostedMenuReplacingItsOwnSelectionAfterTheTransition) {
-    std::srand(5);
+    seedRandom(5);
     auto owned = std::make_unique<TankChooseMenuScene>("quick-play-transition", "Quick Play", 0);
     TankChooseMenuScene* first = owned.get();
     app.currentScene = std::make_unique<Transition>(std::move(owned));
@@ -211,7 +212,7 @@ TEST_F(HeldSceneHandOver, HostedMenuReplacingItsOwnSelectionAfterTheTransition) 
 // reveals. That one stays, and must not be left under a menu that has
 // nothing more to show and swallows every key.
 TEST_F(HeldSceneHandOver, SelectionPutBackByItsTransitionDropsItsSpentMenu) {
-    std::srand(6);
+    seedRandom(6);
     auto owned = std::make_unique<TankChooseMenuScene>("quick-play-transition", "Quick Play", 0);
     TankChooseMenuScene* selection = owned.get();
     app.currentScene = std::make_unique<Transition>(std::move(owned));
@@ -239,7 +240,7 @@ TEST_F(HeldSceneHandOver, SelectionPutBackByItsTransitionDropsItsSpentMenu) {
 // the same pass must not make the spent menu start yet another selection,
 // which nobody would ever hand over or free.
 TEST_F(HeldSceneHandOver, RoundReplacingTheHostedMenusSelectionLeavesNothingBehind) {
-    std::srand(8);
+    seedRandom(8);
     auto owned = std::make_unique<TankChooseMenuScene>("quick-play-transition", "Quick Play", 0);
     TankChooseMenuScene* selection = owned.get();
     app.currentScene = std::move(owned);

@@ -1,6 +1,7 @@
 #include "app/Loop.h"
 #include "TestSupport.h"
 #include "app/AppState.h"
+#include "app/Random.h"
 #include "menu/Menu.h"
 
 #include <SFML/Graphics/Texture.hpp>
@@ -91,12 +92,12 @@ TEST(Shake, OffsetsFollowTheSeededDrawsThroughSinglePrecision) {
     const float magnitudes[] = {20.0f, 7.5f, 0.5f};
     int roundingShows = 0;
     for (const float magnitude : magnitudes) {
-        std::srand(11);
+        seedRandom(11);
         std::vector<int> draws;
         for (int i = 0; i < 40; ++i) {
-            draws.push_back(std::rand());
+            draws.push_back(nextRandom());
         }
-        std::srand(11);
+        seedRandom(11);
         for (int frame = 0; frame < 20; ++frame) {
             app.shakeMagnitude = magnitude;
             app.shakePeak = magnitude;

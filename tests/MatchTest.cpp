@@ -3,6 +3,7 @@
 #include "game/Match.h"
 #include "app/AppState.h"
 #include "app/Loop.h"
+#include "app/Random.h"
 #include "app/Sound.h"
 #include "game/Bullet.h"
 #include "game/Light.h"
@@ -116,7 +117,7 @@ TEST_F(MatchFlow, MoreGameModesLeadsToAMatchOfTheChosenLength) {
 }
 
 TEST_F(MatchFlow, MatchToThreeCountsWinsNotDrawsAndEndsOnTheMenu) {
-    std::srand(21);
+    seedRandom(21);
     auto match = std::make_shared<Match>(3);
     app.currentScene = std::make_unique<TankChooseMenuScene>(match, 0);
     press(Key::Space);
@@ -182,7 +183,7 @@ TEST_F(MatchFlow, MatchOverScreenReturnsToTheMenuByItself) {
 // twin round that was never paused.
 TEST_F(MatchFlow, PauseFreezesTheRoundAndResumeLosesNothing) {
     const auto makeRound = [] {
-        std::srand(33);
+        seedRandom(33);
         auto match = std::make_shared<Match>(5);
         auto selection = std::make_unique<TankChooseMenuScene>(match, 0);
         selection->joined = {true, true, true, false};
@@ -223,7 +224,7 @@ TEST_F(MatchFlow, PauseFreezesTheRoundAndResumeLosesNothing) {
     const int before = 6;
     const int after = 60;
     std::vector<std::string> expected;
-    std::srand(playSeed);
+    seedRandom(playSeed);
     for (Key key : held) {
         twin->keyPressed(key);
     }
@@ -235,7 +236,7 @@ TEST_F(MatchFlow, PauseFreezesTheRoundAndResumeLosesNothing) {
         expected.push_back(state(*twin));
     }
 
-    std::srand(playSeed);
+    seedRandom(playSeed);
     for (Key key : held) {
         paused->keyPressed(key);
     }
@@ -267,7 +268,7 @@ TEST_F(MatchFlow, PauseFreezesTheRoundAndResumeLosesNothing) {
 }
 
 TEST_F(MatchFlow, LeavingFromThePauseMenuReturnsToTheMainMenu) {
-    std::srand(9);
+    seedRandom(9);
     auto match = std::make_shared<Match>(5);
     auto selection = std::make_unique<TankChooseMenuScene>(match, 0);
     selection->joined = {true, false, false, true};
@@ -292,7 +293,7 @@ TEST_F(MatchFlow, LeavingFromThePauseMenuReturnsToTheMainMenu) {
 
 // Quick Play's rounds keep Escape for the menu and know nothing of scores.
 TEST_F(MatchFlow, QuickPlayRoundsAreNotPausable) {
-    std::srand(4);
+    seedRandom(4);
     auto selection =
         std::make_unique<TankChooseMenuScene>("quick-play-transition", "Quick Play", 0);
     selection->joined = {true, true, false, false};

@@ -1,5 +1,6 @@
 #include "game/Maze.h"
 #include "GameTestSupport.h"
+#include "app/Random.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ struct Components {
 
 TEST(Maze, CarvedPassagesFormOneTreeOverTheReachedCells) {
     for (unsigned seed = 1; seed <= seeds; ++seed) {
-        std::srand(seed);
+        seedRandom(seed);
         const WallGrid walls = carvePassages();
         ASSERT_TRUE(edgeFlagsSet(walls)) << "seed " << seed;
         Components components(walls);
@@ -94,12 +95,12 @@ TEST(Maze, CarvedPassagesFormOneTreeOverTheReachedCells) {
 
 TEST(Maze, ExtraOpeningsAreTheDrawnCounts) {
     for (unsigned seed = 1; seed <= seeds; ++seed) {
-        std::srand(seed);
+        seedRandom(seed);
         const WallGrid carved = carvePassages();
-        const int vertical = std::rand() % 4 + 4;
-        const int horizontal = std::rand() % 4 + 4;
+        const int vertical = nextRandom() % 4 + 4;
+        const int horizontal = nextRandom() % 4 + 4;
 
-        std::srand(seed);
+        seedRandom(seed);
         const WallGrid full = generateMaze();
         ASSERT_TRUE(edgeFlagsSet(full)) << "seed " << seed;
         const WallCounts before = countOpenings(carved);
@@ -118,13 +119,13 @@ TEST(Maze, ExtraOpeningsAreTheDrawnCounts) {
 
 TEST(Maze, SameSeedSameMazeAndSameDrawsUsed) {
     for (unsigned seed = 1; seed <= seeds; ++seed) {
-        std::srand(seed);
+        seedRandom(seed);
         const WallGrid first = generateMaze();
-        const int nextAfterFirst = std::rand();
-        std::srand(seed);
+        const int nextAfterFirst = nextRandom();
+        seedRandom(seed);
         const WallGrid second = generateMaze();
         ASSERT_EQ(first, second) << "seed " << seed;
-        ASSERT_EQ(std::rand(), nextAfterFirst) << "seed " << seed;
+        ASSERT_EQ(nextRandom(), nextAfterFirst) << "seed " << seed;
     }
 }
 
@@ -142,9 +143,9 @@ TEST(Maze, WalkCandidatesAreLeftRightUpDownAndEachStepDrawsOnce) {
     };
     for (unsigned seed = 1; seed <= 20; ++seed) {
         for (const Case& c : cases) {
-            std::srand(seed);
-            const int draw = std::rand();
-            const int afterOneDraw = std::rand();
+            seedRandom(seed);
+            const int draw = nextRandom();
+            const int afterOneDraw = nextRandom();
             const sf::Vector2i chosen = c.unvisited[draw % c.unvisited.size()];
 
             VisitedCells visited;
@@ -166,12 +167,12 @@ TEST(Maze, WalkCandidatesAreLeftRightUpDownAndEachStepDrawsOnce) {
                 expected.at(c.start.x, c.start.y).bottomWall = false;
             }
 
-            std::srand(seed);
+            seedRandom(seed);
             carveFrom(walls, visited, c.start);
             // The other free neighbours are not adjacent to the chosen cell,
             // so the walk stops there after exactly one draw.
             EXPECT_EQ(walls, expected) << c.name << ", seed " << seed;
-            EXPECT_EQ(std::rand(), afterOneDraw) << c.name << ", seed " << seed;
+            EXPECT_EQ(nextRandom(), afterOneDraw) << c.name << ", seed " << seed;
             EXPECT_TRUE(visited[chosen.x][chosen.y]) << c.name;
         }
     }
@@ -184,13 +185,13 @@ TEST(Maze, ExtraOpeningsDrawXThenY) {
     walls.at(3, 5).bottomWall = true;
     walls.at(5, 3).rightWall = true;
     for (unsigned seed = 1; seed <= 50; ++seed) {
-        std::srand(seed);
-        std::rand();
-        std::rand();
+        seedRandom(seed);
+        nextRandom();
+        nextRandom();
         const auto drawUntil = [](int wantX, int wantY) {
             while (true) {
-                const int x = std::rand() % 10;
-                const int y = std::rand() % 10;
+                const int x = nextRandom() % 10;
+                const int y = nextRandom() % 10;
                 if (x == wantX && y == wantY) {
                     return;
                 }
@@ -198,13 +199,13 @@ TEST(Maze, ExtraOpeningsDrawXThenY) {
         };
         drawUntil(3, 5);
         drawUntil(5, 3);
-        const int next = std::rand();
+        const int next = nextRandom();
 
         WallGrid opened = walls;
-        std::srand(seed);
+        seedRandom(seed);
         openExtraWalls(opened);
         EXPECT_EQ(opened, testsupport::openGrid()) << "seed " << seed;
-        EXPECT_EQ(std::rand(), next) << "seed " << seed;
+        EXPECT_EQ(nextRandom(), next) << "seed " << seed;
     }
 }
 
@@ -218,10 +219,10 @@ TEST(Maze, ExtraOpeningsStopWhenNoClosedWallIsLeft) {
         }
     }
     for (unsigned seed = 1; seed <= 50; ++seed) {
-        std::srand(seed);
-        const int vertical = std::rand() % 4 + 4;
+        seedRandom(seed);
+        const int vertical = nextRandom() % 4 + 4;
         WallGrid opened = walls;
-        std::srand(seed);
+        seedRandom(seed);
         openExtraWalls(opened);
         EXPECT_EQ(countOpenings(opened).openRight, vertical) << "seed " << seed;
         EXPECT_EQ(countOpenings(opened).openBottom, countOpenings(walls).openBottom);

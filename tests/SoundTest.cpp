@@ -1,6 +1,7 @@
 #include "app/Sound.h"
 #include "TestSupport.h"
 #include "app/AppState.h"
+#include "app/Random.h"
 #include "assets/LookupError.h"
 #include "assets/Resources.h"
 
@@ -51,9 +52,9 @@ TEST_F(Sounds, UnknownNameRaisesWhenAudioIsOn) {
 TEST_F(Sounds, VariantFollowsTheParityOfRand) {
     EXPECT_FALSE(Resources::hasSoundBuffer("test/shot"));
     for (unsigned seed = 1; seed <= 8; ++seed) {
-        std::srand(seed);
-        const int draw = std::rand();
-        std::srand(seed);
+        seedRandom(seed);
+        const int draw = nextRandom();
+        seedRandom(seed);
         playSound("test/shot");
         const char* expected = draw % 2 == 0 ? "test/shot1" : "test/shot2";
         EXPECT_EQ(liveSounds.back().getBuffer(), &Resources::getSoundBuffer(expected))
@@ -62,11 +63,11 @@ TEST_F(Sounds, VariantFollowsTheParityOfRand) {
 }
 
 TEST_F(Sounds, PlainSoundTakesNoDraw) {
-    std::srand(7);
-    const int first = std::rand();
-    std::srand(7);
+    seedRandom(7);
+    const int first = nextRandom();
+    seedRandom(7);
     playSound("test/blip");
-    EXPECT_EQ(std::rand(), first);
+    EXPECT_EQ(nextRandom(), first);
 }
 
 TEST_F(Sounds, TenVoicesPlayAtOnceAndArePurgedWhenDone) {

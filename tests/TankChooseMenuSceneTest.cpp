@@ -1,6 +1,7 @@
 #include "scenes/TankChooseMenuScene.h"
 #include "app/AppState.h"
 #include "app/Loop.h"
+#include "app/Random.h"
 #include "app/Sound.h"
 #include "game/Player.h"
 #include "scenes/GameScene.h"
@@ -42,7 +43,7 @@ protected:
         buildMenus();
         app.audio = true;
         liveSounds.clear();
-        std::srand(7);
+        seedRandom(7);
     }
     void TearDown() override {
         clearInstalledScenes();
@@ -75,12 +76,12 @@ protected:
 };
 
 TEST_F(TankChooseTest, StartsWithTurningPreviewTanks) {
-    std::srand(11);
+    seedRandom(11);
     std::vector<int> draws;
     for (int i = 0; i < 4; ++i) {
-        draws.push_back(std::rand() % 360);
+        draws.push_back(nextRandom() % 360);
     }
-    std::srand(11);
+    seedRandom(11);
     TankChooseMenuScene selection("quick-play-transition", "Quick Play", 1);
     EXPECT_EQ(selection.escapeAction, "null");
     EXPECT_FLOAT_EQ(selection.slide, 1.0f);

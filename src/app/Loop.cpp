@@ -1,4 +1,5 @@
 #include "app/Loop.h"
+#include "app/Random.h"
 
 #include "app/Actions.h"
 #include "app/AppState.h"
@@ -131,7 +132,7 @@ sf::Vector2f nextShakeOffset() {
     // The draw passes through single precision, which rounds the large
     // values of rand() and shapes how the shake looks.
     const auto offset = [magnitude] {
-        const float draw = static_cast<float>(std::rand());
+        const float draw = static_cast<float>(nextRandom());
         return static_cast<float>(std::fmod(draw, 2 * magnitude + shakeGuard) - magnitude);
     };
     const float dx = offset();
@@ -226,7 +227,7 @@ int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene,
         overrideFullscreen(*fullscreenThisRun);
     }
     createWindow();
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    seedRandom(static_cast<unsigned>(std::time(nullptr)));
     app.currentScene = makeFirstScene();
 
     LoopCounters counters;

@@ -1,4 +1,5 @@
 #include "app/Sound.h"
+#include "app/Random.h"
 
 #include "app/AppState.h"
 #include "assets/Resources.h"
@@ -13,7 +14,7 @@ void playSound(const std::string& name) {
     }
     std::string key = name;
     if (Resources::hasSoundBuffer(name + "1")) {
-        key = name + (std::rand() % 2 == 0 ? "1" : "2");
+        key = name + (nextRandom() % 2 == 0 ? "1" : "2");
     }
     startVoice(key);
 }

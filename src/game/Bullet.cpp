@@ -1,4 +1,5 @@
 #include "game/Bullet.h"
+#include "app/Random.h"
 
 #include "assets/Resources.h"
 #include "game/Board.h"
@@ -26,7 +27,7 @@ Bullet::Bullet(double x, double y, double angle, float speed)
     : GameObject(ObjectKind::Bullet), x(x), y(y), lifetime(tuning::bulletLifetime),
       armTime(tuning::bulletArmTime) {
     // -1.0, -0.8, ..., +0.8 degrees, worked out in float.
-    const float spread = static_cast<float>(std::rand() % 10) / 5.0f - 1.0f;
+    const float spread = static_cast<float>(nextRandom() % 10) / 5.0f - 1.0f;
     const double heading = toRadians(angle + spread);
     vx = std::cos(heading) * speed;
     vy = std::sin(heading) * speed;
@@ -106,7 +107,7 @@ void LargeBullet::burst() {
         auto fragment =
             std::make_unique<Bullet>(x, y, i * tuning::fragmentAngleStep, tuning::fragmentSpeed);
         fragment->lifetime =
-            std::rand() % tuning::fragmentLifetimeRange + tuning::fragmentLifetimeBase;
+            nextRandom() % tuning::fragmentLifetimeRange + tuning::fragmentLifetimeBase;
         addObject(std::move(fragment));
     }
     markDead();

@@ -1,4 +1,5 @@
 #include "game/Maze.h"
+#include "app/Random.h"
 
 #include <cstdlib>
 #include <vector>
@@ -63,7 +64,7 @@ void carveFrom(WallGrid& walls, VisitedCells& visited, sf::Vector2i start) {
             if (count == 0) {
                 break;
             }
-            switch (candidates[std::rand() % count]) {
+            switch (candidates[nextRandom() % count]) {
             case Left:
                 walls.at(x - 1, y).rightWall = false;
                 cell = {x - 1, y};
@@ -90,28 +91,28 @@ void carveFrom(WallGrid& walls, VisitedCells& visited, sf::Vector2i start) {
 WallGrid carvePassages() {
     WallGrid walls;
     VisitedCells visited{};
-    const int startX = std::rand() % boardCells;
-    const int startY = std::rand() % boardCells;
+    const int startX = nextRandom() % boardCells;
+    const int startY = nextRandom() % boardCells;
     visited[startX][startY] = true;
     carveFrom(walls, visited, {startX, startY});
     return walls;
 }
 
 void openExtraWalls(WallGrid& walls) {
-    const int vertical = std::rand() % tuning::extraOpeningsRange + tuning::extraOpeningsBase;
-    const int horizontal = std::rand() % tuning::extraOpeningsRange + tuning::extraOpeningsBase;
+    const int vertical = nextRandom() % tuning::extraOpeningsRange + tuning::extraOpeningsBase;
+    const int horizontal = nextRandom() % tuning::extraOpeningsRange + tuning::extraOpeningsBase;
 
     for (int opened = 0; opened < horizontal && anyClosedBottomWall(walls);) {
-        const int x = std::rand() % boardCells;
-        const int y = std::rand() % boardCells;
+        const int x = nextRandom() % boardCells;
+        const int y = nextRandom() % boardCells;
         if (y < last && walls.at(x, y).bottomWall) {
             walls.at(x, y).bottomWall = false;
             ++opened;
         }
     }
     for (int opened = 0; opened < vertical && anyClosedRightWall(walls);) {
-        const int x = std::rand() % boardCells;
-        const int y = std::rand() % boardCells;
+        const int x = nextRandom() % boardCells;
+        const int y = nextRandom() % boardCells;
         if (x < last && walls.at(x, y).rightWall) {
             walls.at(x, y).rightWall = false;
             ++opened;

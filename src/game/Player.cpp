@@ -1,4 +1,5 @@
 #include "game/Player.h"
+#include "app/Random.h"
 
 #include "app/Colours.h"
 #include "assets/Resources.h"
@@ -46,7 +47,7 @@ const double turretLift = 4.0;
 Player::Player(sf::Vector2i cell, int number)
     : GameObject(ObjectKind::Player), colour(playerColours[number]), keys(keyLayouts[number]),
       number(number), x(tuning::cellSize * cell.x + tuning::cellSize / 2),
-      y(tuning::cellSize * cell.y + tuning::cellSize / 2), angle(std::rand() % 360) {
+      y(tuning::cellSize * cell.y + tuning::cellSize / 2), angle(nextRandom() % 360) {
     bounds = {0.0f, 0.0f, tuning::tankBoxSize, tuning::tankBoxSize};
 }
 

@@ -1,4 +1,5 @@
 #include "scenes/GameScene.h"
+#include "app/Random.h"
 
 #include "app/Actions.h"
 #include "app/AppState.h"
@@ -73,7 +74,7 @@ GameScene::GameScene(bool joined1, bool joined2, bool joined3, bool joined4,
 
 GameScene::GameScene()
     : endCountdown(tuning::graceTicks),
-      powerupTimer(std::rand() % tuning::firstDropRange + tuning::firstDropBase),
+      powerupTimer(nextRandom() % tuning::firstDropRange + tuning::firstDropBase),
       curtainGapFast(tuning::curtainGapFastStart), curtainGapSlow(tuning::curtainGapSlowStart),
       cameraZoom(tuning::cameraZoomStart), bannerOffset(tuning::bannerOffsetStart) {
     escapeAction = "menu";
@@ -101,8 +102,8 @@ void GameScene::startShake(float magnitude, float frames) {
 void GameScene::chooseSpawnCells() {
     for (int i = 0; i < 4; ++i) {
         while (true) {
-            const int x = std::rand() % boardCells;
-            const int y = std::rand() % boardCells;
+            const int x = nextRandom() % boardCells;
+            const int y = nextRandom() % boardCells;
             bool farEnough = true;
             for (int j = 0; j < i; ++j) {
                 const int dx = x - spawnCells[j].x;
@@ -145,16 +146,16 @@ void GameScene::update() {
         return;
     }
     if (--powerupTimer <= 0) {
-        powerupTimer = std::rand() % tuning::laterDropRange + tuning::laterDropBase;
+        powerupTimer = nextRandom() % tuning::laterDropRange + tuning::laterDropBase;
         dropPowerup();
     }
     decideRound(updateObjects());
 }
 
 void GameScene::dropPowerup() {
-    const int type = std::rand() % tuning::powerupTypes;
-    const int cellY = std::rand() % boardCells;
-    const int cellX = std::rand() % boardCells;
+    const int type = nextRandom() % tuning::powerupTypes;
+    const int cellY = nextRandom() % boardCells;
+    const int cellX = nextRandom() % boardCells;
     auto powerup = std::make_unique<PowerupEntity>(type, cellX, cellY);
     powerup->scene = this;
     objects.push_back(std::move(powerup));

@@ -1,4 +1,5 @@
 #include "scenes/LoadingScene.h"
+#include "app/Random.h"
 
 #include "app/AppState.h"
 #include "app/BuildInfo.h"
@@ -61,7 +62,7 @@ LoadingScene::LoadingScene() {
     escapeAction = "null";
     Resources::loadFont("clean");
     const std::vector<std::string> tips = readTips(Resources::assetBaseDirectory() + "tips.txt");
-    const int draw = std::rand();
+    const int draw = nextRandom();
     // Without a tips file the screen simply shows no tip.
     if (!tips.empty()) {
         tip = tips[static_cast<std::size_t>(draw) % tips.size()];

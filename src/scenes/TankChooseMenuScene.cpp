@@ -1,4 +1,5 @@
 #include "scenes/TankChooseMenuScene.h"
+#include "app/Random.h"
 
 #include "app/AppState.h"
 #include "app/Colours.h"
@@ -138,7 +139,7 @@ TankChooseMenuScene::TankChooseMenuScene(std::string matchEndAction, std::string
         tank.number = i + 1;
         tank.x = previewX;
         tank.y = previewY;
-        tank.angle = std::rand() % 360;
+        tank.angle = nextRandom() % 360;
     }
     escapeAction = "null";
 }

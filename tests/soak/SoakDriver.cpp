@@ -1,4 +1,5 @@
 #include "SoakDriver.h"
+#include "app/Random.h"
 
 #include "app/AppState.h"
 #include "app/Loop.h"
@@ -119,7 +120,7 @@ void SoakDriver::releaseHeldKeys() {
 }
 
 SoakReport SoakDriver::run(const std::function<void(const SoakReport&)>& onRound) {
-    std::srand(options.seed);
+    seedRandom(options.seed);
     report = SoakReport();
     startSession();
     while (report.rounds < options.rounds) {

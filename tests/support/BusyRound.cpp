@@ -1,4 +1,5 @@
 #include "support/BusyRound.h"
+#include "app/Random.h"
 
 #include "game/Bullet.h"
 #include "game/Light.h"
@@ -28,7 +29,8 @@ std::vector<Player*> tanksOf(GameScene& scene) {
 // bullet starts on top of a tank.
 sf::Vector2i cellAwayFromTanks(const std::vector<Player*>& tanks) {
     while (true) {
-        const sf::Vector2i cell(std::rand() % tuning::boardCells, std::rand() % tuning::boardCells);
+        const sf::Vector2i cell(nextRandom() % tuning::boardCells,
+                                nextRandom() % tuning::boardCells);
         bool clear = true;
         for (const Player* tank : tanks) {
             const sf::Vector2i at = cellOf(tank->x, tank->y);
@@ -43,14 +45,14 @@ sf::Vector2i cellAwayFromTanks(const std::vector<Player*>& tanks) {
 }
 
 sf::Vector2i randomCell() {
-    const int x = std::rand() % tuning::boardCells;
-    return {x, std::rand() % tuning::boardCells};
+    const int x = nextRandom() % tuning::boardCells;
+    return {x, nextRandom() % tuning::boardCells};
 }
 
 } // namespace
 
 std::unique_ptr<GameScene> makeBusyRound(int bullets, unsigned seed) {
-    std::srand(seed);
+    seedRandom(seed);
     auto scene = std::make_unique<GameScene>(true, true, true, true, "busy-round-over");
     const std::vector<Player*> tanks = tanksOf(*scene);
     for (Player* tank : tanks) {
@@ -65,9 +67,9 @@ std::unique_ptr<GameScene> makeBusyRound(int bullets, unsigned seed) {
         Player* shooter = tanks[i % tanks.size()];
         const sf::Vector2i cell = cellAwayFromTanks(tanks);
         const sf::Vector2f centre = cellCentre(cell.x, cell.y);
-        const int dx = std::rand() % (2 * bulletScatter + 1) - bulletScatter;
-        const int dy = std::rand() % (2 * bulletScatter + 1) - bulletScatter;
-        const int heading = std::rand() % 360;
+        const int dx = nextRandom() % (2 * bulletScatter + 1) - bulletScatter;
+        const int dy = nextRandom() % (2 * bulletScatter + 1) - bulletScatter;
+        const int heading = nextRandom() % 360;
         shooter->addObject(std::make_unique<Bullet>(centre.x + dx, centre.y + dy, heading,
                                                     tuning::tankBulletSpeed));
     }
