@@ -12,7 +12,9 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <algorithm>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 using testing_support::TempWorkingDir;
 using testing_support::writeFile;
@@ -101,6 +103,7 @@ TEST(AssetLoader, FollowsLinkedDirectoriesOnceEach) {
     EXPECT_EQ(Resources::getTexture("near").getSize(), sf::Vector2u(2, 2));
 }
 
+#ifndef _WIN32 // limits on open files are a POSIX matter
 // A directory that cannot be opened costs only what lies below it. Running
 // out of file descriptors deep in the tree is one way this happens.
 TEST(AssetLoader, DirectoryThatCannotBeOpenedIsSkippedAndTheWalkGoesOn) {
@@ -136,6 +139,7 @@ TEST(AssetLoader, DirectoryThatCannotBeOpenedIsSkippedAndTheWalkGoesOn) {
         << "the descriptors should have run out before the bottom";
     EXPECT_EQ(findAssetFiles("res/").size(), siblings.size() + 1) << "all of it with room";
 }
+#endif
 
 TEST(AssetLoader, MissingDirectoryLoadsNothing) {
     TempWorkingDir dir;

@@ -1,4 +1,6 @@
 #include "FrontEndTestSupport.h"
+#include "game/Player.h"
+#include "scenes/GameScene.h"
 
 #include "app/AppState.h"
 #include "app/Loop.h"
@@ -28,10 +30,7 @@ const char* const smallTextureKeys[] = {
 };
 
 const char* const keyPictureKeys[] = {
-    "key/wasd",
-    "key/arrows",
-    "key/who-tf-came-up-with-this-one",
-    "key/numpad",
+    "key/gamepad", "key/wasd", "key/arrows", "key/who-tf-came-up-with-this-one", "key/numpad",
 };
 
 std::vector<std::string> textureKeys() {
@@ -154,4 +153,33 @@ void clearInstalledScenes() {
 
 void buildMenus() {
     buildMenusAndActions();
+}
+
+void SceneFlowTest::SetUp() {
+    writeTestPictures();
+    writeTestSounds();
+    loadTestPictures();
+    loadTestSounds();
+    buildMenus();
+    app.audio = false;
+}
+
+void SceneFlowTest::TearDown() {
+    clearInstalledScenes();
+}
+
+void SceneFlowTest::pass(int ticks) {
+    LoopCounters counters;
+    app.accumulator = tickStep * (ticks + 0.5f);
+    runDueTicks(counters);
+    swapScenes();
+}
+
+Player* SceneFlowTest::tankOf(const GameScene& round, int number) {
+    for (const auto& object : round.objects) {
+        if (auto* tank = dynamic_cast<Player*>(object.get()); tank && tank->number == number) {
+            return tank;
+        }
+    }
+    return nullptr;
 }

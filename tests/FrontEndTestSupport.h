@@ -1,7 +1,10 @@
 #pragma once
 
 #include "TestSupport.h"
+#include "app/AppState.h"
 #include "app/Scene.h"
+
+#include <gtest/gtest.h>
 
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Image.hpp>
@@ -32,3 +35,29 @@ using testing_support::ProbeScene;
 
 // The menus and actions, built as the loader builds them.
 void buildMenus();
+
+class GameScene;
+class Player;
+
+// Tests that play through the real scenes, pass after pass as the main loop
+// runs them: stand-in assets loaded, the menus built, sound off.
+class SceneFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // One pass of `ticks` ticks, then the swap.
+    static void pass(int ticks = 1);
+    template <typename S> static S* current() { return dynamic_cast<S*>(app.currentScene.get()); }
+    // Passes until the current scene is an `S`, at most `limit` of them.
+    template <typename S> static S* until(int limit = 2000) {
+        for (int tick = 0; tick < limit && current<S>() == nullptr; ++tick) {
+            pass();
+        }
+        return current<S>();
+    }
+    // Player `number`'s tank in `round`, or null.
+    static Player* tankOf(const GameScene& round, int number);
+
+    testing_support::TempWorkingDir scratch;
+};

@@ -26,37 +26,14 @@ namespace {
 
 using Key = sf::Keyboard::Key;
 
-class MatchFlow : public ::testing::Test {
+class MatchFlow : public SceneFlowTest {
 protected:
     void SetUp() override {
-        writeTestPictures();
-        writeTestSounds();
-        loadTestPictures();
-        loadTestSounds();
-        buildMenus();
-        app.audio = false;
+        SceneFlowTest::SetUp();
         app.matchWins = 5;
     }
-    void TearDown() override { clearInstalledScenes(); }
 
-    // One pass of `ticks` ticks, then the swap, as the main loop runs it.
-    static void pass(int ticks = 1) {
-        LoopCounters counters;
-        app.accumulator = tickStep * (ticks + 0.5f);
-        runDueTicks(counters);
-        swapScenes();
-    }
     static void press(Key key) { dispatchEvent(testing_support::keyPressedEvent(key)); }
-
-    template <typename S> static S* current() { return dynamic_cast<S*>(app.currentScene.get()); }
-
-    // Passes until the current scene is an `S`; fails after `limit` ticks.
-    template <typename S> static S* until(int limit = 2000) {
-        for (int tick = 0; tick < limit && current<S>() == nullptr; ++tick) {
-            pass();
-        }
-        return current<S>();
-    }
 
     // Plays the current round to the given end: every tank but the winner's
     // is destroyed (all of them for a draw, winner 0); then on to what follows.
@@ -73,8 +50,6 @@ protected:
         }
         ASSERT_NE(current<Transition>(), nullptr) << "a finished round hands over";
     }
-
-    testing_support::TempWorkingDir scratch;
 };
 
 std::string scoreText(const std::vector<BannerWord>& words) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Background.h"
+#include "app/Controllers.h"
 #include "app/Scene.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -25,6 +26,10 @@ struct AppState {
     std::vector<std::unique_ptr<Scene>> replacedScenes;
 
     std::unique_ptr<BackgroundScene> background;
+
+    // The game controllers, read once per tick, and what each held last.
+    std::unique_ptr<ControllerSource> controllers = std::make_unique<SfmlControllers>();
+    ControllerTracker controllerTracker;
     // Raised once by the asset loader when the background texture exists.
     std::atomic<bool> showBackground{false};
 

@@ -32,12 +32,16 @@ const float overlayOutline = 2.0f;
 const sf::Vector2f fpsLinePosition(10, 10);
 const sf::Vector2f upsLinePosition(10, 34);
 
+void runEscapeAction() {
+    if (app.currentScene && app.currentScene->escapeAction != "null") {
+        const std::string action = app.currentScene->escapeAction;
+        runAction(action, nullptr);
+    }
+}
+
 void handleKeyPressed(sf::Keyboard::Key key) {
     if (key == sf::Keyboard::Escape) {
-        if (app.currentScene && app.currentScene->escapeAction != "null") {
-            const std::string action = app.currentScene->escapeAction;
-            runAction(action, nullptr);
-        }
+        runEscapeAction();
     } else if (key == sf::Keyboard::F11) {
         toggleSetting("fullscreen");
     }
@@ -97,9 +101,34 @@ void pumpEvents() {
     }
 }
 
+void dispatchControllerChange(const PadChange& change) {
+    if (!change.pressed) {
+        if (app.currentScene) {
+            app.currentScene->controllerReleased(change.player, change.input);
+        }
+        return;
+    }
+    // A controller's back buttons do what Escape does.
+    if (change.input == PadInput::Back) {
+        runEscapeAction();
+    }
+    if (app.currentScene) {
+        app.currentScene->controllerPressed(change.player, change.input);
+    }
+}
+
+void pollControllers() {
+    if (app.controllers) {
+        for (const PadChange& change : app.controllerTracker.poll(*app.controllers)) {
+            dispatchControllerChange(change);
+        }
+    }
+}
+
 void runTick(LoopCounters& counters) {
     app.accumulator -= tickStep;
     pumpEvents();
+    pollControllers();
     if (app.showBackground.load(std::memory_order_acquire)) {
         if (!app.background) {
             app.background = std::make_unique<BackgroundScene>(Resources::getTexture("background"));

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/Controllers.h"
 #include <SFML/System/Time.hpp>
 #include <SFML/System/Vector2.hpp>
+
 #include <SFML/Window/Event.hpp>
 #include <functional>
 #include <memory>
@@ -24,7 +26,13 @@ void pumpEvents();
 // Escape runs the scene's escape action, F11 toggles full screen, every key
 // reaches the current scene; resizes keep the window at least 1280 x 720.
 void dispatchEvent(const sf::Event& event);
-// One fixed tick: events, background, scene update, sound purge countdown.
+// Passes one change of a controller to the current scene; a back button
+// first runs the scene's escape action, as Escape does.
+void dispatchControllerChange(const PadChange& change);
+// Reads the controllers and passes on what changed since the last tick.
+void pollControllers();
+// One fixed tick: events, controllers, background, scene update, sound purge
+// countdown.
 void runTick(LoopCounters& counters);
 // Runs every tick that app.accumulator has made due; returns how many ran.
 int runDueTicks(LoopCounters& counters);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Controllers.h"
+
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Window/Keyboard.hpp>
 #include <memory>
@@ -18,6 +20,9 @@ public:
     virtual void update() = 0;
     virtual void keyPressed(sf::Keyboard::Key) {}
     virtual void keyReleased(sf::Keyboard::Key) {}
+    // Player `player`'s controller pressed or let go of `input`.
+    virtual void controllerPressed(int /*player*/, PadInput) {}
+    virtual void controllerReleased(int /*player*/, PadInput) {}
 
     // Name of the action Escape runs while this scene is current; "null" runs none.
     std::string escapeAction = "menu";

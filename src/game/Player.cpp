@@ -59,6 +59,26 @@ Player::Player()
 
 Player::~Player() = default;
 
+std::optional<TankControl> tankControlFor(PadInput input) {
+    switch (input) {
+    case PadInput::Left:
+        return TankControl::Left;
+    case PadInput::Right:
+        return TankControl::Right;
+    case PadInput::Up:
+        return TankControl::Forward;
+    case PadInput::Down:
+        return TankControl::Back;
+    case PadInput::Fire:
+        return TankControl::Fire;
+    case PadInput::Back:
+    case PadInput::AddCpu:
+    case PadInput::RemoveCpu:
+        break;
+    }
+    return std::nullopt;
+}
+
 std::optional<TankControl> Player::controlOf(sf::Keyboard::Key key) const {
     // Tested in this order; a layout never names one key twice.
     if (key == keys.forward) {

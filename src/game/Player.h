@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Controllers.h"
 #include "game/GameObject.h"
 #include "game/Light.h"
 #include "game/Powerup.h"
@@ -27,6 +28,9 @@ constexpr int tankControlCount = 5;
 // Where a control comes from. Each source holds a control on its own: a
 // control is released once no source holds it.
 enum class InputSource { Keyboard = 0, Gamepad = 1, Computer = 2 };
+
+// The tank control a controller input stands for, if any.
+std::optional<TankControl> tankControlFor(PadInput input);
 
 // Key layouts by player number 1..4; entry 0 (a preview tank) has no keys.
 extern const std::array<KeyLayout, 5> keyLayouts;

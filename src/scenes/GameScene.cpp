@@ -234,22 +234,69 @@ void GameScene::handOver() {
 void GameScene::keyPressed(sf::Keyboard::Key key) {
     if (paused()) {
         if (key == sf::Keyboard::Escape) {
-            pauseMenu->close();
-            ::playSound("menu/deactivate");
+            resume();
         } else {
             pauseMenu->keyPressed(key);
         }
         return;
     }
     if (pauseAllowed && key == sf::Keyboard::Escape) {
-        pauseMenu = std::make_unique<MenuScene>(pauseMenuId, pauseMenuDepth);
-        pauseMenu->compact = true;
-        ::playSound("menu/activate");
+        pause();
         return;
     }
     for (auto& object : objects) {
         object->keyPressed(key);
     }
+}
+
+// Controller N drives player N's tank alongside that player's keys.
+void GameScene::controllerPressed(int player, PadInput input) {
+    if (paused()) {
+        if (input == PadInput::Back) {
+            resume();
+        } else {
+            pauseMenu->controllerPressed(player, input);
+        }
+        return;
+    }
+    if (pauseAllowed && input == PadInput::Back) {
+        pause();
+        return;
+    }
+    const std::optional<TankControl> control = tankControlFor(input);
+    if (Player* tank = tankOf(player); tank && control) {
+        tank->controlPressed(*control, InputSource::Gamepad);
+    }
+}
+
+void GameScene::controllerReleased(int player, PadInput input) {
+    if (paused()) {
+        pauseMenu->controllerReleased(player, input);
+    }
+    const std::optional<TankControl> control = tankControlFor(input);
+    if (Player* tank = tankOf(player); tank && control) {
+        tank->controlReleased(*control, InputSource::Gamepad);
+    }
+}
+
+Player* GameScene::tankOf(int player) const {
+    for (const auto& object : objects) {
+        if (auto* tank = dynamic_cast<Player*>(object.get()); tank && tank->number == player) {
+            return tank;
+        }
+    }
+    return nullptr;
+}
+
+void GameScene::pause() {
+    pauseMenu = std::make_unique<MenuScene>(pauseMenuId, pauseMenuDepth);
+    pauseMenu->compact = true;
+    ::playSound("menu/activate");
+}
+
+void GameScene::resume() {
+    pauseMenu->close();
+    ::playSound("menu/deactivate");
 }
 
 void GameScene::keyReleased(sf::Keyboard::Key key) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 class MenuScene;
+class Player;
 
 enum class RoundState { Playing = 0, RoundOver = 1 };
 
@@ -39,6 +40,8 @@ public:
     void draw(sf::RenderTarget& target) override;
     void keyPressed(sf::Keyboard::Key key) override;
     void keyReleased(sf::Keyboard::Key key) override;
+    void controllerPressed(int player, PadInput input) override;
+    void controllerReleased(int player, PadInput input) override;
 
     // The round as its objects see it.
     const ObjectList& listedObjects() const override { return objects; }
@@ -101,6 +104,10 @@ private:
     void drawPause(sf::RenderTarget& target);
     // Whether the pause menu holds the round still.
     bool paused() const;
+    void pause();
+    void resume();
+    // Player `player`'s tank while it is listed, else null.
+    Player* tankOf(int player) const;
 
     bool pauseAllowed = false;
 };

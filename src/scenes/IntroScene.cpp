@@ -102,3 +102,9 @@ void IntroScene::keyPressed(sf::Keyboard::Key key) {
     changeScene(std::move(menu));
     playSound("menu/deactivate");
 }
+
+void IntroScene::controllerPressed(int, PadInput input) {
+    if (input == PadInput::Fire) {
+        keyPressed(sf::Keyboard::Space);
+    }
+}

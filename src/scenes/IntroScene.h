@@ -13,6 +13,8 @@ public:
     void draw(sf::RenderTarget& target) override;
     void update() override;
     void keyPressed(sf::Keyboard::Key key) override;
+    // A controller's fire button opens the menu, as Space does.
+    void controllerPressed(int player, PadInput input) override;
 
     int shadowAlpha = 0;
     int overlayAlpha = 255;

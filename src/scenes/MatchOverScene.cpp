@@ -75,6 +75,13 @@ void MatchOverScene::keyPressed(sf::Keyboard::Key key) {
     }
 }
 
+void MatchOverScene::controllerPressed(int, PadInput input) {
+    if (input == PadInput::Fire) {
+        playSound("menu/activate");
+        leave();
+    }
+}
+
 void MatchOverScene::leave() {
     if (!left) {
         left = true;

@@ -21,6 +21,7 @@ public:
     void update() override;
     void draw(sf::RenderTarget& target) override;
     void keyPressed(sf::Keyboard::Key key) override;
+    void controllerPressed(int player, PadInput input) override;
 
     std::shared_ptr<Match> match;
     // Ticks since the scene began.

@@ -284,16 +284,56 @@ void MenuScene::keyPressed(sf::Keyboard::Key key) {
         return;
     }
     if (key == sf::Keyboard::Escape) {
-        if (submenu) {
-            submenu->close();
-            playSound("menu/deactivate");
-        }
+        closeSubmenu();
         return;
     }
     if (submenu && !submenu->closing) {
         submenu->keyPressed(key);
         return;
     }
+    handleMenuKey(key);
+}
+
+// A controller works a menu as its keys do; the successor sliding in over a
+// closing menu gets the controller as it is.
+void MenuScene::controllerPressed(int player, PadInput input) {
+    if (pendingScene.holds()) {
+        if (Scene* pending = pendingScene.get()) {
+            pending->controllerPressed(player, input);
+        }
+        return;
+    }
+    const std::optional<sf::Keyboard::Key> key = menuKeyFor(input);
+    if (!key) {
+        return;
+    }
+    if (*key == sf::Keyboard::Escape) {
+        closeSubmenu();
+        return;
+    }
+    if (submenu && !submenu->closing) {
+        submenu->controllerPressed(player, input);
+        return;
+    }
+    handleMenuKey(*key);
+}
+
+void MenuScene::controllerReleased(int player, PadInput input) {
+    if (submenu && !submenu->closing) {
+        submenu->controllerReleased(player, input);
+    } else if (Scene* pending = pendingScene.get()) {
+        pending->controllerReleased(player, input);
+    }
+}
+
+void MenuScene::closeSubmenu() {
+    if (submenu) {
+        submenu->close();
+        playSound("menu/deactivate");
+    }
+}
+
+void MenuScene::handleMenuKey(sf::Keyboard::Key key) {
     if (key == sf::Keyboard::Up) {
         --selected;
     } else if (key == sf::Keyboard::Down) {

@@ -29,6 +29,8 @@ public:
     void update() override;
     void keyPressed(sf::Keyboard::Key key) override;
     void keyReleased(sf::Keyboard::Key key) override;
+    void controllerPressed(int player, PadInput input) override;
+    void controllerReleased(int player, PadInput input) override;
 
     // What the menu's actions may do (see MenuHost).
     void showMenu(const std::string& id) override;
@@ -69,5 +71,9 @@ private:
     // The item with selection index `index`, or null.
     const MenuItem* selectableItem(int index) const;
     void activate(const MenuItem& item);
+    // Escape in a menu: closes its submenu, if there is one.
+    void closeSubmenu();
+    // What a key does to this menu itself: move, activate, step a choice.
+    void handleMenuKey(sf::Keyboard::Key key);
     void drawLogoAbovePanel(sf::RenderTarget& target);
 };

@@ -91,6 +91,12 @@ const float underTankDrop = 40.0f; // below the tank's centre, in the tanks' vie
 const float pipRadius = 7.0f;
 const float pipSpacing = 20.0f;
 const float pipOutline = 2.0f;
+// Under each tank, below the pips, the picture of a controller when that
+// player's controller is connected.
+const char* const gamepadPicture = "key/gamepad";
+const sf::Vector2f gamepadOrigin(200, 130);
+const float gamepadScale = 0.28f;
+const sf::Vector2f gamepadDrop(0, 85);
 
 void drawWinPips(sf::RenderTarget& target, sf::Vector2f top, int wins, int needed,
                  sf::Color colour) {
@@ -314,11 +320,19 @@ void TankChooseMenuScene::draw(sf::RenderTarget& target) {
         underTank[i] = sf::Vector2f(target.mapCoordsToPixel(
             {static_cast<float>(previewX), static_cast<float>(previewY) + underTankDrop}, view));
     }
-    if (match) {
-        target.setView(target.getDefaultView());
-        for (int i = 0; i < playerCount; ++i) {
+    target.setView(target.getDefaultView());
+    sf::Sprite pad(Resources::getTexture(gamepadPicture));
+    pad.setOrigin(gamepadOrigin);
+    pad.setScale(gamepadScale, gamepadScale);
+    for (int i = 0; i < playerCount; ++i) {
+        if (match) {
             drawWinPips(target, underTank[i], match->wins[i], match->target,
                         joined[i] ? playerColours[i + 1] : unjoinedTank);
+        }
+        // The player's controller, when one is plugged in for them.
+        if (app.controllers && app.controllers->isConnected(static_cast<unsigned>(i))) {
+            pad.setPosition(underTank[i] + gamepadDrop);
+            target.draw(pad);
         }
     }
 
@@ -346,15 +360,55 @@ void TankChooseMenuScene::keyPressed(sf::Keyboard::Key key) {
         return;
     }
     for (int i = 0; i < playerCount; ++i) {
-        if (key == fireKeys[i] && joinGuard == 0) {
-            joined[i] = !joined[i];
-            playSound(joined[i] ? "menu/activate" : "menu/deactivate");
+        if (key == fireKeys[i]) {
+            toggleJoined(i + 1);
         }
     }
     if (key == sf::Keyboard::Escape) {
-        leaving = true;
-        hostedMenu = std::make_unique<MenuScene>();
+        openHostedMenu();
     }
+}
+
+// Controller N joins or leaves player N with its fire button; its back
+// buttons bring up the menu, as Escape does.
+void TankChooseMenuScene::controllerPressed(int player, PadInput input) {
+    if (hostedMenu) {
+        hostedMenu->controllerPressed(player, input);
+        return;
+    }
+    if (startingGame.holds()) {
+        if (GameScene* game = startingGame.get()) {
+            game->controllerPressed(player, input);
+        }
+        return;
+    }
+    if (input == PadInput::Fire) {
+        toggleJoined(player);
+    } else if (input == PadInput::Back) {
+        openHostedMenu();
+    }
+}
+
+void TankChooseMenuScene::controllerReleased(int player, PadInput input) {
+    if (hostedMenu) {
+        hostedMenu->controllerReleased(player, input);
+    } else if (GameScene* game = startingGame.get()) {
+        game->controllerReleased(player, input);
+    }
+}
+
+void TankChooseMenuScene::toggleJoined(int player) {
+    if (joinGuard > 0) {
+        return;
+    }
+    bool& in = joined[player - 1];
+    in = !in;
+    playSound(in ? "menu/activate" : "menu/deactivate");
+}
+
+void TankChooseMenuScene::openHostedMenu() {
+    leaving = true;
+    hostedMenu = std::make_unique<MenuScene>();
 }
 
 void TankChooseMenuScene::keyReleased(sf::Keyboard::Key key) {

@@ -30,6 +30,8 @@ public:
     void update() override;
     void keyPressed(sf::Keyboard::Key key) override;
     void keyReleased(sf::Keyboard::Key key) override;
+    void controllerPressed(int player, PadInput input) override;
+    void controllerReleased(int player, PadInput input) override;
 
     // Players 1 to 4 at indices 0 to 3.
     std::array<bool, 4> joined{};
@@ -58,6 +60,10 @@ public:
 private:
     // The round for the players joined now (and, in a match, its ties to it).
     std::unique_ptr<GameScene> makeRound();
+    // Player `player` (1..4) joins, or leaves.
+    void toggleJoined(int player);
+    // Escape: the main menu over this screen.
+    void openHostedMenu();
 };
 
 // Exponential ease-in-out from `from` to `to` over t in [0, 1]; it stops just

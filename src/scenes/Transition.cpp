@@ -59,3 +59,15 @@ void Transition::keyReleased(sf::Keyboard::Key key) {
         wrapped->keyReleased(key);
     }
 }
+
+void Transition::controllerPressed(int player, PadInput input) {
+    if (Scene* wrapped = next.get()) {
+        wrapped->controllerPressed(player, input);
+    }
+}
+
+void Transition::controllerReleased(int player, PadInput input) {
+    if (Scene* wrapped = next.get()) {
+        wrapped->controllerReleased(player, input);
+    }
+}

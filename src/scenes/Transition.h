@@ -18,6 +18,8 @@ public:
     void draw(sf::RenderTarget& target) override;
     void keyPressed(sf::Keyboard::Key key) override;
     void keyReleased(sf::Keyboard::Key key) override;
+    void controllerPressed(int player, PadInput input) override;
+    void controllerReleased(int player, PadInput input) override;
 
     // The wrapped scene, handed to the main loop once the zoom has settled.
     HeldUntilHandOver<Scene> next;
