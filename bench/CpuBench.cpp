@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <ctime>
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -27,15 +27,11 @@ Player* firstTank(GameScene& scene) {
     return nullptr;
 }
 
-// The processor time this process has used, in microseconds.
-double cpuMicroseconds() {
-    return 1e6 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
-
 // The brain thinks before every tick of the round, as in play; only its
-// thinking is timed. Besides the mean of each run, the counters give the
-// median and the 90th percentile of single decisions in processor time,
-// which other processes on the machine do not inflate.
+// thinking is timed. Besides the mean, the counters give the median and the
+// 90th percentile of single decisions: unlike the mean, the median hardly
+// moves when other processes on the machine now and then take the
+// processor away in the middle of a decision.
 void CpuDecision(benchmark::State& state) {
     app.audio = false;
     const CpuLevel level = static_cast<CpuLevel>(state.range(0));
@@ -45,7 +41,6 @@ void CpuDecision(benchmark::State& state) {
     double bullets = 0;
     std::vector<double> decisions;
     for (auto _ : state) {
-        state.PauseTiming();
         Player* self = scene ? firstTank(*scene) : nullptr;
         if (ticks == ticksPerBuild || self == nullptr) {
             scene = makeBusyRound(busiestBullets, bench::seed);
@@ -57,14 +52,14 @@ void CpuDecision(benchmark::State& state) {
         for (const auto& object : scene->objects) {
             bullets += object->kind == ObjectKind::Bullet;
         }
-        const double start = cpuMicroseconds();
-        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         brain->think(*scene, *self);
-        state.PauseTiming();
-        decisions.push_back(cpuMicroseconds() - start);
+        const auto end = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(seconds);
+        decisions.push_back(seconds * 1e6);
         scene->update();
         ++ticks;
-        state.ResumeTiming();
     }
     state.counters["bullets"] = benchmark::Counter(bullets, benchmark::Counter::kAvgIterations);
     if (!decisions.empty()) {
@@ -82,6 +77,7 @@ void CpuDecision(benchmark::State& state) {
 BENCHMARK(CpuDecision)
     ->ArgName("level")
     ->Arg(static_cast<int>(CpuLevel::Hard))
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -9,16 +9,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
-#include <utility>
 
 namespace {
 
 constexpr double degreesPerRadian = 180.0 / M_PI;
 constexpr int controlCount = tankControlCount;
-// An armed bullet this much nearer than a tank could have driven may still
-// touch the tank's hit box (half box, the bullet's half box, its inset).
+// An armed bullet this much farther from the tank's centre than the tank
+// could have driven may still touch its hit box: half the hit box with its
+// inset and the dodge margin, and half a large bullet's box, on a diagonal.
 constexpr double touchReach = 36.0;
+// Every combination of turning and driving.
+constexpr CpuPlayer::Move allMoves[] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 0},
+                                        {0, 1},   {1, -1}, {1, 0},  {1, 1}};
 // Headings closer than this are the same for judging a shot.
 constexpr double sameHeading = 1e-9;
 
@@ -134,6 +136,8 @@ void CpuPlayer::think(const Round& round, Player& self) {
     look(round, self);
     trackBullets(round);
     const Own own = ownState(self);
+    turnCosine_ = std::cos(toRadians(own.turnSpeed));
+    turnSine_ = std::sin(toRadians(own.turnSpeed));
     const Move wanted = plan(walls, own);
     const Move move = dodge(walls, own, wanted);
     press(self, move, decideFire(walls, own, move));
@@ -230,19 +234,18 @@ void CpuPlayer::trackBullets(const Round& round) {
         tracked.seen.y = bullet.y;
         tracked.seen.vx = bullet.vx;
         tracked.seen.vy = bullet.vy;
-        const bool followed = !fresh && tracked.seenAt + 1 == thinks_;
         tracked.seenAt = thinks_;
         // A bullet moves at most three velocity lengths a tick (stepping
         // sideways out of a wall); one that jumped further is another
         // bullet in the place of one that is gone.
         const double most = 3.0 * std::sqrt(before.vx * before.vx + before.vy * before.vy) + 1.0;
-        if (followed && squaredDistance(before.x, before.y, bullet.x, bullet.y) <= most * most) {
+        if (!fresh && squaredDistance(before.x, before.y, bullet.x, bullet.y) <= most * most) {
             continue;
         }
         tracked.large = dynamic_cast<const LargeBullet*>(&bullet) != nullptr;
         tracked.firstSeen = thinks_;
-        // Not here last tick: it has just left a gun or a burst and has not
-        // moved yet.
+        // A bullet not there last tick has just left a gun or a burst and
+        // not moved yet; one there before the tank first looked may be armed.
         startTracking(tracked, !watching_);
     }
     for (auto entry = bullets_.begin(); entry != bullets_.end();) {
@@ -333,14 +336,43 @@ void CpuPlayer::searchLineOfFire(const WallGrid& walls, const Own& own) {
     }
 }
 
+int CpuPlayer::horizonOf(const Shot& shot) const {
+    // As far along its way as the level follows a shot, however fast it is.
+    const double speed =
+        std::sqrt(shot.motion.vx * shot.motion.vx + shot.motion.vy * shot.motion.vy);
+    const int ticks = static_cast<int>(std::ceil(tuning_.traceDistance / speed));
+    return shot.fuse > 0 ? std::min(ticks, shot.fuse) : ticks;
+}
+
 ShotTrace CpuPlayer::trace(const WallGrid& walls, const Own& own, double x, double y,
                            double heading, float spread) const {
     const Shot shot = shotFrom(x, y, heading, spread, own.bulletSpeed, own.large);
     TracedTank shooter;
     shooter.x = x;
     shooter.y = y;
-    return traceShot(walls, shot, shooter, opponents_, tuning_.traceTicks,
+    return traceShot(walls, shot, shooter, opponents_, horizonOf(shot),
                      {cputuning::targetMargin, cputuning::shooterMargin});
+}
+
+bool CpuPlayer::comesBackIfMissed(const WallGrid& walls, const Own& own, double x, double y,
+                                  double heading) const {
+    Shot shot = shotFrom(x, y, heading, 0.0f, own.bulletSpeed, false);
+    const int horizon = horizonOf(shot);
+    // From where it has left the tank well behind...
+    const double speed =
+        std::sqrt(shot.motion.vx * shot.motion.vx + shot.motion.vy * shot.motion.vy);
+    const int leaving = static_cast<int>(std::ceil(cputuning::missLeavingDistance / speed));
+    sf::FloatRect box(0.0f, 0.0f, shot.boxSize, shot.boxSize);
+    for (int tick = 0; tick < leaving; ++tick) {
+        advanceBullet(shot.motion, box, walls);
+    }
+    // ...does it come back near where the tank stands, with nobody in its way?
+    TracedTank shooter;
+    shooter.x = x;
+    shooter.y = y;
+    const ShotTrace missed =
+        traceShot(walls, shot, shooter, {}, horizon - leaving, {0.0f, cputuning::missMargin});
+    return missed.end == ShotEnd::Shooter;
 }
 
 bool CpuPlayer::goodShot(const WallGrid& walls, const Own& own, double x, double y, double heading,
@@ -360,12 +392,25 @@ bool CpuPlayer::goodShot(const WallGrid& walls, const Own& own, double x, double
     judgedCount_ = std::min(judgedCount_ + 1, static_cast<int>(judged_.size()));
     judged = {x, y, heading, false, 0};
 
+    // A large bullet bursts where it hits a tank or its fuse runs out: far
+    // enough from the shooter, and next to an opponent if not on one.
     const auto burstsTooNear = [&](const ShotTrace& shot) {
         return own.large && shot.end != ShotEnd::Horizon &&
                distance(shot.x, shot.y, x, y) < cputuning::burstSafeDistance;
     };
+    const auto burstsNextToOpponent = [&](const ShotTrace& shot) {
+        for (const TracedTank& opponent : opponents_) {
+            if (distance(shot.x, shot.y, opponent.x, opponent.y) < cputuning::burstReach) {
+                return true;
+            }
+        }
+        return false;
+    };
     const ShotTrace centre = trace(walls, own, x, y, heading, 0.0f);
-    if (centre.end != ShotEnd::Target || burstsTooNear(centre)) {
+    const bool reaches =
+        centre.end == ShotEnd::Target ||
+        (own.large && centre.end == ShotEnd::Expired && burstsNextToOpponent(centre));
+    if (!reaches || burstsTooNear(centre)) {
         return false;
     }
     for (const float spread : {cputuning::spreadLow, cputuning::spreadHigh}) {
@@ -373,6 +418,9 @@ bool CpuPlayer::goodShot(const WallGrid& walls, const Own& own, double x, double
         if (edge.end == ShotEnd::Shooter || burstsTooNear(edge)) {
             return false;
         }
+    }
+    if (!own.large && comesBackIfMissed(walls, own, x, y, heading)) {
+        return false;
     }
     judged.good = true;
     judged.flightTicks = centre.ticks;
@@ -497,25 +545,62 @@ bool CpuPlayer::straightRoom(const WallGrid& walls, double fromX, double fromY, 
 }
 
 CpuPlayer::Move CpuPlayer::dodge(const WallGrid& walls, const Own& own, Move wanted) {
-    if (collectThreats(walls, own) == 0) {
+    const int horizon = cputuning::dodgeTicks;
+    if (collectThreats(walls, own) == 0 || firstHit(walls, own, wanted) > horizon) {
+        escape_.active = false;
         return wanted;
     }
-    int bestHit = firstHit(walls, own, wanted);
-    if (bestHit > cputuning::dodgeTicks) {
-        return wanted;
+    // A way out found earlier is kept while it stays one.
+    if (escape_.active) {
+        const int firstTicks = std::max(0, static_cast<int>(escape_.switchAt - thinks_));
+        if (firstHit(walls, own, escape_.first, firstTicks, escape_.then) > horizon) {
+            return firstTicks > 0 ? escape_.first : escape_.then;
+        }
+        escape_.active = false;
     }
+    // Of equally safe moves, the one nearest to what it wanted to do.
+    const auto likeness = [&wanted](Move move) {
+        return (move.turn == wanted.turn ? 1 : 0) + (move.drive == wanted.drive ? 2 : 0);
+    };
     Move best = wanted;
-    int bestLikeness = 3;
-    for (int turn = -1; turn <= 1; ++turn) {
-        for (int drive = -1; drive <= 1; ++drive) {
-            const Move move{turn, drive};
-            const int hit = firstHit(walls, own, move);
-            // Of equally safe moves, the one nearest to what it wanted to do.
-            const int likeness = (turn == wanted.turn ? 1 : 0) + (drive == wanted.drive ? 2 : 0);
-            if (hit > bestHit || (hit == bestHit && likeness > bestLikeness)) {
-                best = move;
-                bestHit = hit;
-                bestLikeness = likeness;
+    int bestHit = 0;
+    for (const Move move : allMoves) {
+        const int hit = firstHit(walls, own, move);
+        if (hit > bestHit || (hit == bestHit && likeness(move) > likeness(best))) {
+            best = move;
+            bestHit = hit;
+        }
+    }
+    // Hit whatever it keeps doing: look for a way out that changes course
+    // once, a little later.
+    if (bestHit > horizon) {
+        return best;
+    }
+    const int firstTicks = cputuning::escapeSwitchTicks;
+    for (const Move first : allMoves) {
+        TankCourse course = courseOf(own);
+        int hit = 0;
+        for (int tick = 1; tick <= firstTicks && hit == 0; ++tick) {
+            advanceCourse(walls, own, course, first);
+            hit = touched(course, tick) ? tick : 0;
+        }
+        if (hit != 0) {
+            continue;
+        }
+        for (const Move then : allMoves) {
+            TankCourse rest = course;
+            int restHit = horizon + 1;
+            for (int tick = firstTicks + 1; tick <= horizon; ++tick) {
+                advanceCourse(walls, own, rest, then);
+                if (touched(rest, tick)) {
+                    restHit = tick;
+                    break;
+                }
+            }
+            if (restHit > bestHit) {
+                bestHit = restHit;
+                best = first;
+                escape_ = {true, first, thinks_ + static_cast<unsigned>(firstTicks), then};
             }
         }
     }
@@ -615,33 +700,47 @@ int CpuPlayer::collectThreats(const WallGrid& walls, const Own& own) {
     return count;
 }
 
-int CpuPlayer::firstHit(const WallGrid& walls, const Own& own, Move move) const {
-    // The heading turns by the same step every tick: rotate its direction
-    // rather than work it out afresh.
-    const double step = toRadians(move.turn * static_cast<double>(own.turnSpeed));
-    const double turnCos = std::cos(step);
-    const double turnSin = std::sin(step);
-    double dirX = std::cos(toRadians(own.angle));
-    double dirY = std::sin(toRadians(own.angle));
-    double x = own.x;
-    double y = own.y;
+CpuPlayer::TankCourse CpuPlayer::courseOf(const Own& own) {
+    const double heading = toRadians(own.angle);
+    return {own.x, own.y, std::cos(heading), std::sin(heading)};
+}
+
+void CpuPlayer::advanceCourse(const WallGrid& walls, const Own& own, TankCourse& course,
+                              Move move) const {
+    // The heading turns by the same step every tick: its direction is
+    // rotated rather than worked out afresh.
+    if (move.turn != 0) {
+        const double sine = move.turn * turnSine_;
+        const double turnedX = course.dirX * turnCosine_ - course.dirY * sine;
+        course.dirY = course.dirY * turnCosine_ + course.dirX * sine;
+        course.dirX = turnedX;
+    }
+    if (move.drive != 0) {
+        slideTank(walls, course.x, course.y, course.dirX * own.speed * move.drive,
+                  course.dirY * own.speed * move.drive);
+    }
+}
+
+bool CpuPlayer::touched(const TankCourse& course, int tick) const {
+    const sf::FloatRect hitBox = tankHitBox(course.x, course.y, cputuning::dodgeMargin);
+    if (!boxesOverlap(hitBox, threatSpans_[tick])) {
+        return false;
+    }
+    for (const sf::FloatRect& threat : threats_[tick]) {
+        if (boxesOverlap(hitBox, threat)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int CpuPlayer::firstHit(const WallGrid& walls, const Own& own, Move first, int firstTicks,
+                        Move then) const {
+    TankCourse course = courseOf(own);
     for (int tick = 1; tick <= cputuning::dodgeTicks; ++tick) {
-        if (move.turn != 0) {
-            const double turnedX = dirX * turnCos - dirY * turnSin;
-            dirY = dirY * turnCos + dirX * turnSin;
-            dirX = turnedX;
-        }
-        if (move.drive != 0) {
-            slideTank(walls, x, y, dirX * own.speed * move.drive, dirY * own.speed * move.drive);
-        }
-        const sf::FloatRect hitBox = tankHitBox(x, y, cputuning::dodgeMargin);
-        if (!boxesOverlap(hitBox, threatSpans_[tick])) {
-            continue;
-        }
-        for (const sf::FloatRect& threat : threats_[tick]) {
-            if (boxesOverlap(hitBox, threat)) {
-                return tick;
-            }
+        advanceCourse(walls, own, course, tick <= firstTicks ? first : then);
+        if (touched(course, tick)) {
+            return tick;
         }
     }
     return cputuning::dodgeTicks + 1;
@@ -672,8 +771,12 @@ bool CpuPlayer::decideFire(const WallGrid& walls, const Own& own, Move move) {
 }
 
 void CpuPlayer::press(Player& self, Move move, bool fire) {
-    const std::array<bool, controlCount> wanted = {move.turn<0, move.turn> 0, move.drive > 0,
-                                                   move.drive < 0, fire};
+    std::array<bool, controlCount> wanted{};
+    wanted[static_cast<int>(TankControl::Left)] = move.turn < 0;
+    wanted[static_cast<int>(TankControl::Right)] = move.turn > 0;
+    wanted[static_cast<int>(TankControl::Forward)] = move.drive > 0;
+    wanted[static_cast<int>(TankControl::Back)] = move.drive < 0;
+    wanted[static_cast<int>(TankControl::Fire)] = fire;
     for (int control = 0; control < controlCount; ++control) {
         if (wanted[control] == held_[control]) {
             continue;

@@ -3,6 +3,7 @@
 #include "game/Board.h"
 #include "game/BulletMotion.h"
 #include "game/CpuTuning.h"
+#include "game/Player.h"
 #include "game/ShotTrace.h"
 
 #include <SFML/System/Vector2.hpp>
@@ -13,7 +14,6 @@
 
 class Bullet;
 class GameObject;
-class Player;
 class Round;
 
 // The computer's own random numbers: the same on every platform, and apart
@@ -49,13 +49,14 @@ public:
 
     CpuLevel level() const { return level_; }
 
-private:
     // A turn (-1 left, 0, +1 right) and a drive (-1 back, 0, +1 forward)
     // held for a tick.
     struct Move {
         int turn = 0;
         int drive = 0;
     };
+
+private:
     // What the tank itself can do now.
     struct Own {
         double x = 0.0;
@@ -126,10 +127,15 @@ private:
 
     Move plan(const WallGrid& walls, const Own& own);
     void searchLineOfFire(const WallGrid& walls, const Own& own);
+    // How many updates of `shot` the level follows.
+    int horizonOf(const Shot& shot) const;
     // The trace of a shot fired now at `heading` (believed; the aim error is
     // added by the caller) from (x, y).
     ShotTrace trace(const WallGrid& walls, const Own& own, double x, double y, double heading,
                     float spread) const;
+    // Whether that shot, should it miss, comes back to where the tank stands.
+    bool comesBackIfMissed(const WallGrid& walls, const Own& own, double x, double y,
+                           double heading) const;
     // Whether a shot at `heading` from (x, y) reaches an opponent, with every
     // spread clear of the shooter. Sets `flightTicks`.
     bool goodShot(const WallGrid& walls, const Own& own, double x, double y, double heading,
@@ -144,9 +150,32 @@ private:
     // within the dodge horizon; returns how many such places there are.
     int collectThreats(const WallGrid& walls, const Own& own);
     void addThreat(int tick, const sf::FloatRect& box);
-    // Ticks until a tank doing `move` throughout is hit; past the horizon
-    // when never.
-    int firstHit(const WallGrid& walls, const Own& own, Move move) const;
+    // The tank as dodging foresees it: where it is and which way it points.
+    struct TankCourse {
+        double x;
+        double y;
+        double dirX;
+        double dirY;
+    };
+    // A way out of the bullets' way that changes course once.
+    struct Escape {
+        bool active = false;
+        Move first;
+        // The think from which on `then` is done.
+        unsigned switchAt = 0;
+        Move then;
+    };
+    static TankCourse courseOf(const Own& own);
+    void advanceCourse(const WallGrid& walls, const Own& own, TankCourse& course, Move move) const;
+    // Whether an armed bullet touches the tank at `course` at `tick`.
+    bool touched(const TankCourse& course, int tick) const;
+    // Ticks until the tank is hit doing `first` for `firstTicks` ticks and
+    // `then` after that; past the horizon when never.
+    int firstHit(const WallGrid& walls, const Own& own, Move first, int firstTicks,
+                 Move then) const;
+    int firstHit(const WallGrid& walls, const Own& own, Move move) const {
+        return firstHit(walls, own, move, cputuning::dodgeTicks, move);
+    }
 
     bool decideFire(const WallGrid& walls, const Own& own, Move move);
     void press(Player& self, Move move, bool fire);
@@ -166,6 +195,10 @@ private:
     std::array<std::vector<sf::FloatRect>, cputuning::dodgeTicks + 1> threats_;
     // The box around all of a tick's threats.
     std::array<sf::FloatRect, cputuning::dodgeTicks + 1> threatSpans_;
+    Escape escape_;
+    // One tick's turn of the tank's heading.
+    double turnCosine_ = 1.0;
+    double turnSine_ = 0.0;
     std::array<JudgedShot, 8> judged_{};
     int judgedCount_ = 0;
     int judgedNext_ = 0;
@@ -183,5 +216,6 @@ private:
     int trailLength_ = 0;
     int backOff_ = 0;
 
-    std::array<bool, 5> held_{};
+    // What this brain holds pressed, by control.
+    std::array<bool, tankControlCount> held_{};
 };

@@ -15,15 +15,15 @@ struct CpuLevelTuning {
     // The tank misjudges its own heading by up to this much, anew for every
     // line of fire it settles on.
     double aimErrorDegrees;
-    // A shot is followed this many updates ahead, rebounds and all.
-    int traceTicks;
+    // A shot is followed this far along its way (px), rebounds and all.
+    double traceDistance;
 };
 
 namespace cputuning {
 
-constexpr CpuLevelTuning easy{16, 7.0, 40};
-constexpr CpuLevelTuning normal{8, 3.0, 80};
-constexpr CpuLevelTuning hard{2, 0.0, 120};
+constexpr CpuLevelTuning easy{16, 7.0, 200.0};
+constexpr CpuLevelTuning normal{8, 3.0, 400.0};
+constexpr CpuLevelTuning hard{2, 0.0, 600.0};
 
 constexpr const CpuLevelTuning& forLevel(CpuLevel level) {
     return level == CpuLevel::Easy ? easy : level == CpuLevel::Normal ? normal : hard;
@@ -43,21 +43,27 @@ constexpr float targetMargin = 2.0f;
 constexpr float shooterMargin = 6.0f;
 // Opponents are expected to keep their visible motion this long.
 constexpr int leadTicks = 8;
+// A shot is not fired if, should it miss, it would come back within this
+// much of the tank's hit box, once it has flown this far.
+constexpr float missMargin = 25.0f;
+constexpr double missLeavingDistance = 45.0;
 // The extremes of a bullet's random spread: neither may come back into the
 // shooter.
 constexpr float spreadLow = -1.0f;
 constexpr float spreadHigh = 0.8f;
-// A large bullet must burst at least this far away.
-constexpr double burstSafeDistance = 170.0;
+// A large bullet must burst at least this far away, and, when its fuse is
+// what ends it, at most this far from an opponent.
+constexpr double burstSafeDistance = 150.0;
+constexpr double burstReach = 90.0;
 
 // Dodging: every combination of turning and driving is tried for this many
 // ticks against the bullets in flight; the tank's hit box is taken this much
 // larger than it is.
 constexpr int dodgeTicks = 30;
 constexpr float dodgeMargin = 3.0f;
-// Bullets farther than they could travel in the dodge ticks, plus this much,
-// are left out.
-constexpr double dodgeReachSlack = 40.0;
+// When every such move is hit, ways out that change course once, after this
+// many ticks, are tried too.
+constexpr int escapeSwitchTicks = 15;
 
 // Driving. The way is planned over the cells; the tank heads for the
 // farthest of the next few cells of its way that it can reach in a straight

@@ -1,7 +1,9 @@
 // Plays computer players against each other, and against a player pressing
 // keys at random, in headless rounds, and prints how the rounds ended:
-//   brakmoor_cpuduel [--rounds N] [--seed S] [--tick-cap TICKS]
-// Exits non-zero when a figure the computer players must reach is missed.
+//   brakmoor_cpuduel [--rounds N] [--seed S] [--tick-cap TICKS] [--pairing TEXT]
+// (--pairing plays only the pairings whose name contains TEXT, e.g. "Hard vs
+// Hard"). Exits non-zero when a figure the computer players must reach is
+// missed.
 
 #include "app/AppState.h"
 #include "game/Bullet.h"
@@ -24,12 +26,15 @@ struct Options {
     int rounds = 200;
     unsigned seed = 1;
     int tickCap = 3600;
+    // Only the pairings whose name contains this.
+    std::string pairing;
 };
 
 [[noreturn]] void usage(const char* problem) {
     std::fprintf(stderr,
                  "brakmoor_cpuduel: %s\n"
-                 "usage: brakmoor_cpuduel [--rounds N] [--seed S] [--tick-cap TICKS]\n",
+                 "usage: brakmoor_cpuduel [--rounds N] [--seed S] [--tick-cap TICKS]\n"
+                 "                        [--pairing TEXT]\n",
                  problem);
     std::exit(2);
 }
@@ -49,6 +54,10 @@ Options parse(int argc, char** argv) {
         const std::string flag = argv[i];
         if (i + 1 >= argc) {
             usage("missing value");
+        }
+        if (flag == "--pairing") {
+            options.pairing = argv[++i];
+            continue;
         }
         const long value = number(argv[++i]);
         if (flag == "--rounds") {
@@ -108,9 +117,25 @@ struct Side {
     std::optional<CpuLevel> level;
 };
 
+struct Tally;
+
+// A figure that must be reached, with how it went.
+struct Check {
+    std::string what;
+    double value;
+    double limit;
+    bool atLeast;
+
+    bool met() const { return atLeast ? value >= limit : value <= limit; }
+};
+
 struct Matchup {
     Side first;
     Side second;
+    // What the first side must reach in this pairing.
+    std::vector<Check> (*checks)(const Tally&);
+
+    std::string name() const { return first.name + " vs " + second.name; }
 };
 
 struct Tally {
@@ -256,15 +281,24 @@ double percent(int part, int whole) {
     return whole == 0 ? 0.0 : 100.0 * part / whole;
 }
 
-// A figure that must be reached, with how it went.
-struct Check {
-    std::string what;
-    double value;
-    double limit;
-    bool atLeast;
+std::vector<Check> noChecks(const Tally&) {
+    return {};
+}
 
-    bool met() const { return atLeast ? value >= limit : value <= limit; }
-};
+std::vector<Check> hardAgainstRandomKeys(const Tally& tally) {
+    return {{"Hard wins of decided rounds against random keys",
+             percent(tally.firstWins, tally.decided()), 95.0, true}};
+}
+
+std::vector<Check> hardAgainstEasy(const Tally& tally) {
+    return {{"Hard wins against Easy", percent(tally.firstWins, tally.rounds), 80.0, true}};
+}
+
+std::vector<Check> hardAgainstHard(const Tally& tally) {
+    return {
+        {"Hard vs Hard rounds decided", percent(tally.decided(), tally.rounds), 70.0, true},
+        {"Hard vs Hard self-kills of deaths", percent(tally.selfKills, tally.deaths), 15.0, false}};
+}
 
 } // namespace
 
@@ -278,7 +312,11 @@ int main(int argc, char** argv) {
     const Side easy{"Easy", CpuLevel::Easy};
     const Side random{"Random keys", std::nullopt};
     const std::vector<Matchup> matchups = {
-        {hard, random}, {hard, easy}, {hard, hard}, {hard, normal}, {normal, easy},
+        {hard, random, hardAgainstRandomKeys},
+        {hard, easy, hardAgainstEasy},
+        {hard, hard, hardAgainstHard},
+        {hard, normal, noChecks},
+        {normal, easy, noChecks},
     };
 
     std::printf("%d rounds per pairing, seed %u, tick cap %d (%.0f s); sides swap tanks every "
@@ -287,9 +325,11 @@ int main(int argc, char** argv) {
     std::printf("| Pairing | Rounds | Wins 1st | Wins 2nd | Draws | Capped | 1st wins of decided "
                 "| Decided | Deaths | Self-kills | Mean ticks |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
-    std::vector<Tally> tallies;
-    for (std::size_t m = 0; m < matchups.size(); ++m) {
-        const Matchup& matchup = matchups[m];
+    std::vector<Check> checks;
+    for (const Matchup& matchup : matchups) {
+        if (matchup.name().find(options.pairing) == std::string::npos) {
+            continue;
+        }
         // Every pairing plays the same run of mazes for a seed.
         std::srand(options.seed);
         Tally tally;
@@ -298,27 +338,19 @@ int main(int argc, char** argv) {
                 (static_cast<std::uint64_t>(options.seed) << 32) ^ (round * 2654435761u);
             playRound(matchup, round % 2 == 0 ? 1 : 2, options, presserSeed, tally);
         }
-        tallies.push_back(tally);
-        std::printf("| %s vs %s | %d | %d | %d | %d | %d | %.1f %% | %.1f %% | %d | %d (%.1f %%) "
-                    "| %.0f |\n",
-                    matchup.first.name.c_str(), matchup.second.name.c_str(), tally.rounds,
-                    tally.firstWins, tally.secondWins, tally.draws, tally.capped,
-                    percent(tally.firstWins, tally.decided()),
-                    percent(tally.decided(), tally.rounds), tally.deaths, tally.selfKills,
-                    percent(tally.selfKills, tally.deaths),
-                    static_cast<double>(tally.ticks) / tally.rounds);
+        std::printf(
+            "| %s | %d | %d | %d | %d | %d | %.1f %% | %.1f %% | %d | %d (%.1f %%) | %.0f |\n",
+            matchup.name().c_str(), tally.rounds, tally.firstWins, tally.secondWins, tally.draws,
+            tally.capped, percent(tally.firstWins, tally.decided()),
+            percent(tally.decided(), tally.rounds), tally.deaths, tally.selfKills,
+            percent(tally.selfKills, tally.deaths),
+            static_cast<double>(tally.ticks) / tally.rounds);
         std::fflush(stdout);
+        for (const Check& check : matchup.checks(tally)) {
+            checks.push_back(check);
+        }
     }
 
-    const std::vector<Check> checks = {
-        {"Hard wins of decided rounds against random keys",
-         percent(tallies[0].firstWins, tallies[0].decided()), 95.0, true},
-        {"Hard wins against Easy", percent(tallies[1].firstWins, tallies[1].rounds), 80.0, true},
-        {"Hard vs Hard rounds decided", percent(tallies[2].decided(), tallies[2].rounds), 70.0,
-         true},
-        {"Hard vs Hard self-kills of deaths", percent(tallies[2].selfKills, tallies[2].deaths),
-         15.0, false},
-    };
     std::printf("\n");
     bool allMet = true;
     for (const Check& check : checks) {
