@@ -272,3 +272,25 @@ TEST_F(CpuFixture, ARoundWithComputerPlayersReplaysAlike) {
     walls.at(3, 3).rightWall = true;
     EXPECT_NE(cpuSeed(walls, cells, 1), seed);
 }
+
+TEST(CpuRandom, SameNumbersOnEveryPlatform) {
+    // The published start of this generator's sequence from state 0.
+    CpuRandom fromZero(0);
+    EXPECT_EQ(fromZero.next(), 0xe220a8397b1dcdafull);
+    EXPECT_EQ(fromZero.next(), 0x6e789e6aa1b965f4ull);
+    EXPECT_EQ(fromZero.next(), 0x06c45d188009454full);
+
+    // Numbers in a range stay in it and spread over all of it.
+    CpuRandom random(7);
+    double lowest = 5.0;
+    double highest = -3.0;
+    for (int i = 0; i < 10000; ++i) {
+        const double value = random.between(-3.0, 5.0);
+        ASSERT_GE(value, -3.0);
+        ASSERT_LT(value, 5.0);
+        lowest = std::min(lowest, value);
+        highest = std::max(highest, value);
+    }
+    EXPECT_LT(lowest, -2.99);
+    EXPECT_GT(highest, 4.99);
+}
