@@ -12,7 +12,6 @@
 #include <unordered_map>
 #include <vector>
 
-class Bullet;
 class GameObject;
 class Round;
 
@@ -43,8 +42,9 @@ class CpuPlayer {
 public:
     CpuPlayer(CpuLevel level, std::uint64_t seed);
 
-    // Once per tick, before the round's update: looks at the board and
-    // presses or releases `self`'s controls, nothing else.
+    // Once per tick (every tick of the round, so that it can follow the
+    // bullets), before the round's update: looks at the board and presses or
+    // releases `self`'s controls, nothing else.
     void think(const Round& round, Player& self);
 
     CpuLevel level() const { return level_; }
@@ -100,8 +100,9 @@ private:
         const BulletStep& ahead(int ticks) const { return steps[(head + ticks) % futureSize]; }
         // Works out one more step.
         void extend(const WallGrid& walls);
-        // Moves `now` on to think `thinks`; false when what is seen then is
-        // not where the bullet followed must be.
+        // Moves on to think `thinks`, working out the steps still missing;
+        // false when what is seen then is not where the bullet followed
+        // must be.
         bool catchUp(const WallGrid& walls, unsigned thinks);
     };
     // A line of fire: the absolute heading and what it costs to use it.
