@@ -24,56 +24,18 @@ void drawCentred(sf::RenderTarget& target, const char* textureKey, float scale, 
 } // namespace
 
 Bullet::Bullet(double x, double y, double angle, float speed)
-    : GameObject(ObjectKind::Bullet), x(x), y(y), lifetime(tuning::bulletLifetime),
-      armTime(tuning::bulletArmTime) {
+    : GameObject(ObjectKind::Bullet),
+      BulletMotion{x, y, 0.0, 0.0, 0, 0, tuning::bulletLifetime, tuning::bulletArmTime} {
     // -1.0, -0.8, ..., +0.8 degrees, worked out in float.
     const float spread = static_cast<float>(nextRandom() % 10) / 5.0f - 1.0f;
-    const double heading = toRadians(angle + spread);
-    vx = std::cos(heading) * speed;
-    vy = std::sin(heading) * speed;
+    const sf::Vector2<double> velocity = bulletVelocity(angle, spread, speed);
+    vx = velocity.x;
+    vy = velocity.y;
     bounds = {0.0f, 0.0f, tuning::bulletBoxSize, tuning::bulletBoxSize};
 }
 
 void Bullet::update() {
-    if (armTime >= 0) {
-        --armTime;
-    }
-    x += vx;
-    y += vy;
-    const WallHit hit = bulletWallHit(bounds, scene->wallGrid(), x, y);
-    // The board edge counts as reached when the centre is within half the box.
-    const int edge = static_cast<int>(bounds.height / 2.0f);
-    const int far = tuning::boardSize - edge;
-
-    if (x <= edge || x >= far || hit == WallHit::Vertical) {
-        ++bouncesX;
-        vx = -vx;
-        if (bouncesX == 2) {
-            // Still in the wall after last tick's reversal: keep going and
-            // step sideways out of it instead.
-            vx = -vx;
-            vy = -vy;
-            y += vx;
-            x += vy;
-        }
-    } else {
-        bouncesX = 0;
-    }
-
-    if (y <= edge || y >= far || hit == WallHit::Horizontal) {
-        ++bouncesY;
-        vy = -vy;
-        if (bouncesY == 2) {
-            vx = -vx;
-            vy = -vy;
-            y += 2.0 * vx;
-            x += 2.0 * vy;
-        }
-    } else {
-        bouncesY = 0;
-    }
-
-    if (--lifetime <= 0) {
+    if (!advanceBullet(*this, bounds, scene->wallGrid())) {
         markDead();
     }
 }

@@ -241,18 +241,12 @@ void Player::fire(sf::Vector2i cell) {
     recoil = tuning::fireRecoil;
     addObject(std::make_unique<Light>(tuning::muzzleFlashColour, cell.x, cell.y,
                                       tuning::muzzleFlashFalloff));
+    const sf::Vector2<double> muzzle = muzzlePosition(x, y, angle, largeShots);
     if (largeShots) {
-        const double muzzle = toRadians(angle - tuning::largeMuzzleAngleOffset);
-        addObject(std::make_unique<LargeBullet>(x + tuning::muzzleDistance * std::cos(muzzle),
-                                                y + tuning::muzzleDistance * std::sin(muzzle),
-                                                angle,
+        addObject(std::make_unique<LargeBullet>(muzzle.x, muzzle.y, angle,
                                                 bulletSpeed / tuning::largeBulletSpeedDivisor));
     } else {
-        const double muzzle = toRadians(angle);
-        addObject(std::make_unique<Bullet>(x + tuning::muzzleDistance * std::cos(muzzle),
-                                           y + tuning::muzzleDistance * std::sin(muzzle) -
-                                               tuning::basicMuzzleRaise,
-                                           angle, bulletSpeed));
+        addObject(std::make_unique<Bullet>(muzzle.x, muzzle.y, angle, bulletSpeed));
     }
     scene->startShake(tuning::fireShakeMagnitude, tuning::fireShakeFrames);
     scene->playSound("tank/bullet");

@@ -1,0 +1,88 @@
+#pragma once
+
+// The numbers that tune the computer players. Ticks are fixed 1/60 s updates,
+// lengths board pixels, angles degrees.
+
+enum class CpuLevel { Easy = 0, Normal = 1, Hard = 2 };
+
+// What sets the levels apart. Every level plays by the same rules and sees
+// the same board; they differ in how quickly they react, how well they judge
+// their aim and how far ahead they follow a shot in their head.
+struct CpuLevelTuning {
+    // A new bullet is noticed, and a line of fire acted on, only after it has
+    // been there this many ticks.
+    int reactionTicks;
+    // The tank misjudges its own heading by up to this much, anew for every
+    // line of fire it settles on.
+    double aimErrorDegrees;
+    // A shot is followed this far along its way (px), rebounds and all.
+    double traceDistance;
+};
+
+namespace cputuning {
+
+constexpr CpuLevelTuning easy{16, 7.0, 200.0};
+constexpr CpuLevelTuning normal{8, 3.0, 400.0};
+constexpr CpuLevelTuning hard{2, 0.0, 600.0};
+
+constexpr const CpuLevelTuning& forLevel(CpuLevel level) {
+    return level == CpuLevel::Easy ? easy : level == CpuLevel::Normal ? normal : hard;
+}
+
+// Aiming. Every tick the tank tries the heading it has and the one straight
+// at an opponent; until it has a line of fire it also tries this many more
+// of the headings it can reach in whole ticks of turning, in a sweep that
+// comes round every few ticks.
+constexpr int headingsPerTick = 2;
+// A cheaper line of fire is one that needs fewer ticks of turning, then
+// fewer of flight.
+constexpr double flightTickCost = 0.25;
+// A shot must pass this far inside a target's hit box to count, and keep
+// this far clear of its own tank's.
+constexpr float targetMargin = 2.0f;
+constexpr float shooterMargin = 6.0f;
+// Opponents are expected to keep their visible motion this long.
+constexpr int leadTicks = 8;
+// A shot is not fired if, should it miss, it would come back within this
+// much of the tank's hit box, once it has flown this far.
+constexpr float missMargin = 25.0f;
+constexpr double missLeavingDistance = 45.0;
+// The extremes of a bullet's random spread: neither may come back into the
+// shooter.
+constexpr float spreadLow = -1.0f;
+constexpr float spreadHigh = 0.8f;
+// A large bullet must burst at least this far away, and, when its fuse is
+// what ends it, at most this far from an opponent.
+constexpr double burstSafeDistance = 150.0;
+constexpr double burstReach = 90.0;
+
+// Dodging: every combination of turning and driving is tried for this many
+// ticks against the bullets in flight; the tank's hit box is taken this much
+// larger than it is.
+constexpr int dodgeTicks = 30;
+constexpr float dodgeMargin = 3.0f;
+// When every such move is hit, ways out that change course once, after this
+// many ticks, are tried too.
+constexpr int escapeSwitchTicks = 15;
+
+// Driving. The way is planned over the cells; the tank heads for the
+// farthest of the next few cells of its way that it can reach in a straight
+// line with this much room on every side.
+constexpr int lookAheadCells = 3;
+constexpr float clearance = 2.0f;
+constexpr double clearanceSampleStep = 5.0;
+// It drives forward only while the way lies within this angle of its heading.
+constexpr double driveConeDegrees = 40.0;
+// It stops approaching an opponent this many cells away and aims instead.
+constexpr int standOffSteps = 1;
+// A powerup is fetched when it is this near, or at most this much farther
+// than the nearest opponent.
+constexpr int powerupNearSteps = 4;
+constexpr int powerupDetourSteps = 2;
+// A tank that meant to drive but moved less than this in that many ticks
+// backs off for a while.
+constexpr double stuckDistance = 1.0;
+constexpr int stuckTicks = 30;
+constexpr int backOffTicks = 12;
+
+} // namespace cputuning

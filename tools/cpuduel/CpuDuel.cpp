@@ -1,0 +1,364 @@
+// Plays computer players against each other, and against a player pressing
+// keys at random, in headless rounds, and prints how the rounds ended:
+//   brakmoor_cpuduel [--rounds N] [--seed S] [--tick-cap TICKS] [--pairing TEXT]
+// (--pairing plays only the pairings whose name contains TEXT, e.g. "Hard vs
+// Hard"). Exits non-zero when a figure the computer players must reach is
+// missed.
+
+#include "app/AppState.h"
+#include "app/Random.h"
+#include "game/Bullet.h"
+#include "game/CpuPlayer.h"
+#include "game/Player.h"
+#include "scenes/GameScene.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Options {
+    int rounds = 200;
+    unsigned seed = 1;
+    int tickCap = 3600;
+    // Only the pairings whose name contains this.
+    std::string pairing;
+};
+
+[[noreturn]] void usage(const char* problem) {
+    std::fprintf(stderr,
+                 "brakmoor_cpuduel: %s\n"
+                 "usage: brakmoor_cpuduel [--rounds N] [--seed S] [--tick-cap TICKS]\n"
+                 "                        [--pairing TEXT]\n",
+                 problem);
+    std::exit(2);
+}
+
+long number(const char* text) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || value <= 0) {
+        usage("not a positive number");
+    }
+    return value;
+}
+
+Options parse(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (i + 1 >= argc) {
+            usage("missing value");
+        }
+        if (flag == "--pairing") {
+            options.pairing = argv[++i];
+            continue;
+        }
+        const long value = number(argv[++i]);
+        if (flag == "--rounds") {
+            options.rounds = static_cast<int>(value);
+        } else if (flag == "--seed") {
+            options.seed = static_cast<unsigned>(value);
+        } else if (flag == "--tick-cap") {
+            options.tickCap = static_cast<int>(value);
+        } else {
+            usage("unknown option");
+        }
+    }
+    return options;
+}
+
+// Someone holding the keys of a tank down and letting go at random, and
+// tapping fire now and then: about what a tank does with nobody who knows
+// the game at the keys.
+class RandomPresser {
+public:
+    explicit RandomPresser(std::uint64_t seed) : random_(seed) {}
+
+    void act(GameScene& scene, const Player& tank) {
+        const std::array<sf::Keyboard::Key, 4> keys = {tank.keys.left, tank.keys.right,
+                                                       tank.keys.forward, tank.keys.back};
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (random_.between(0.0, 1.0) < toggleChance) {
+                toggle(scene, keys[i], held_[i]);
+            }
+        }
+        const bool fire = random_.between(0.0, 1.0) < fireChance;
+        if (fire != held_[4]) {
+            toggle(scene, tank.keys.fire, held_[4]);
+        }
+    }
+
+private:
+    static constexpr double toggleChance = 0.05;
+    static constexpr double fireChance = 0.08;
+
+    static void toggle(GameScene& scene, sf::Keyboard::Key key, bool& held) {
+        held = !held;
+        if (held) {
+            scene.keyPressed(key);
+        } else {
+            scene.keyReleased(key);
+        }
+    }
+
+    CpuRandom random_;
+    std::array<bool, 5> held_{};
+};
+
+// One side of a duel: a computer player of a level, or the random presser.
+struct Side {
+    std::string name;
+    std::optional<CpuLevel> level;
+};
+
+struct Tally;
+
+// A figure that must be reached, with how it went.
+struct Check {
+    std::string what;
+    double value;
+    double limit;
+    bool atLeast;
+
+    bool met() const { return atLeast ? value >= limit : value <= limit; }
+};
+
+struct Matchup {
+    Side first;
+    Side second;
+    // What the first side must reach in this pairing.
+    std::vector<Check> (*checks)(const Tally&);
+
+    std::string name() const { return first.name + " vs " + second.name; }
+};
+
+struct Tally {
+    int rounds = 0;
+    int firstWins = 0;
+    int secondWins = 0;
+    int draws = 0;
+    int capped = 0;
+    int deaths = 0;
+    int selfKills = 0;
+    long long ticks = 0;
+
+    int decided() const { return firstWins + secondWins; }
+};
+
+Player* tankOf(GameScene& scene, int number) {
+    for (const auto& object : scene.objects) {
+        if (object->kind == ObjectKind::Player &&
+            static_cast<Player*>(object.get())->number == number) {
+            return static_cast<Player*>(object.get());
+        }
+    }
+    return nullptr;
+}
+
+// Who fired which bullet, worked out from the board alone: a shot belongs
+// to the tank nearest the place it appeared, a fragment to the tank whose
+// large bullet burst where it appeared.
+class KillBook {
+public:
+    // After every update: notes the bullets born in it and the tanks that died.
+    void afterUpdate(GameScene& scene, Tally& tally) {
+        for (const auto& object : scene.objects) {
+            if (object->kind != ObjectKind::Bullet) {
+                continue;
+            }
+            const auto* bullet = static_cast<const Bullet*>(object.get());
+            const auto* large = dynamic_cast<const LargeBullet*>(bullet);
+            // Not updated yet: it was born in this update.
+            const int unarmed = large ? tuning::largeBulletArmTime : tuning::bulletArmTime;
+            if (bullet->armTime == unarmed) {
+                owners_[bullet] = ownerOfNew(scene, *bullet, large != nullptr);
+            }
+        }
+        for (const auto& object : scene.objects) {
+            if (object->kind != ObjectKind::Player || !object->dead ||
+                counted_.count(object.get()) != 0) {
+                continue;
+            }
+            counted_[object.get()] = true;
+            ++tally.deaths;
+            // The same search the tank made: its hit box is still in place.
+            const GameObject* killer =
+                firstColliding(scene.objects, ObjectKind::Bullet, object->bounds);
+            const auto owner = owners_.find(killer);
+            if (owner != owners_.end() &&
+                owner->second == static_cast<const Player*>(object.get())->number) {
+                ++tally.selfKills;
+            }
+        }
+    }
+
+private:
+    int ownerOfNew(GameScene& scene, const Bullet& bullet, bool large) const {
+        if (!large && bullet.lifetime < tuning::bulletLifetime) {
+            for (const auto& object : scene.objects) {
+                const auto* burst = dynamic_cast<const LargeBullet*>(object.get());
+                if (burst != nullptr && burst->fuse == 0 && burst->x == bullet.x &&
+                    burst->y == bullet.y) {
+                    const auto owner = owners_.find(burst);
+                    return owner == owners_.end() ? 0 : owner->second;
+                }
+            }
+        }
+        int nearest = 0;
+        double best = 0.0;
+        for (const auto& object : scene.objects) {
+            if (object->kind != ObjectKind::Player) {
+                continue;
+            }
+            const auto* tank = static_cast<const Player*>(object.get());
+            const double dx = tank->x - bullet.x;
+            const double dy = tank->y - bullet.y;
+            if (nearest == 0 || dx * dx + dy * dy < best) {
+                nearest = tank->number;
+                best = dx * dx + dy * dy;
+            }
+        }
+        return nearest;
+    }
+
+    std::map<const GameObject*, int> owners_;
+    std::map<const GameObject*, bool> counted_;
+};
+
+// Plays one round; `firstNumber` is the player number the first side drives.
+void playRound(const Matchup& matchup, int firstNumber, const Options& options,
+               std::uint64_t presserSeed, Tally& tally) {
+    GameScene scene(true, true, false, false, "cpu-duel-round-over");
+    const std::array<const Side*, 2> sides = {&matchup.first, &matchup.second};
+    const std::array<int, 2> numbers = {firstNumber, 3 - firstNumber};
+    std::array<std::unique_ptr<CpuPlayer>, 2> brains;
+    std::array<std::unique_ptr<RandomPresser>, 2> pressers;
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (sides[i]->level) {
+            brains[i] = std::make_unique<CpuPlayer>(
+                *sides[i]->level, cpuSeed(scene.walls, scene.spawnCells, numbers[i]));
+        } else {
+            pressers[i] = std::make_unique<RandomPresser>(presserSeed + i);
+        }
+    }
+    KillBook book;
+    int tick = 0;
+    for (; tick < options.tickCap && scene.roundState == RoundState::Playing; ++tick) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            Player* tank = tankOf(scene, numbers[i]);
+            if (tank == nullptr) {
+                continue;
+            }
+            if (brains[i]) {
+                brains[i]->think(scene, *tank);
+            } else {
+                pressers[i]->act(scene, *tank);
+            }
+        }
+        scene.update();
+        book.afterUpdate(scene, tally);
+    }
+    ++tally.rounds;
+    tally.ticks += tick;
+    if (scene.roundState == RoundState::Playing) {
+        ++tally.capped;
+    } else if (scene.winner == numbers[0]) {
+        ++tally.firstWins;
+    } else if (scene.winner == numbers[1]) {
+        ++tally.secondWins;
+    } else {
+        ++tally.draws;
+    }
+}
+
+double percent(int part, int whole) {
+    return whole == 0 ? 0.0 : 100.0 * part / whole;
+}
+
+std::vector<Check> noChecks(const Tally&) {
+    return {};
+}
+
+std::vector<Check> hardAgainstRandomKeys(const Tally& tally) {
+    return {{"Hard wins of decided rounds against random keys",
+             percent(tally.firstWins, tally.decided()), 95.0, true}};
+}
+
+std::vector<Check> hardAgainstEasy(const Tally& tally) {
+    return {{"Hard wins against Easy", percent(tally.firstWins, tally.rounds), 80.0, true}};
+}
+
+std::vector<Check> hardAgainstHard(const Tally& tally) {
+    return {
+        {"Hard vs Hard rounds decided", percent(tally.decided(), tally.rounds), 70.0, true},
+        {"Hard vs Hard self-kills of deaths", percent(tally.selfKills, tally.deaths), 15.0, false}};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parse(argc, argv);
+    // No sound, so playSound neither plays nor draws from the game's random numbers.
+    app.audio = false;
+
+    const Side hard{"Hard", CpuLevel::Hard};
+    const Side normal{"Normal", CpuLevel::Normal};
+    const Side easy{"Easy", CpuLevel::Easy};
+    const Side random{"Random keys", std::nullopt};
+    const std::vector<Matchup> matchups = {
+        {hard, random, hardAgainstRandomKeys},
+        {hard, easy, hardAgainstEasy},
+        {hard, hard, hardAgainstHard},
+        {hard, normal, noChecks},
+        {normal, easy, noChecks},
+    };
+
+    std::printf("%d rounds per pairing, seed %u, tick cap %d (%.0f s); sides swap tanks every "
+                "round\n\n",
+                options.rounds, options.seed, options.tickCap, options.tickCap / 60.0);
+    std::printf("| Pairing | Rounds | Wins 1st | Wins 2nd | Draws | Capped | 1st wins of decided "
+                "| Decided | Deaths | Self-kills | Mean ticks |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::vector<Check> checks;
+    for (const Matchup& matchup : matchups) {
+        if (matchup.name().find(options.pairing) == std::string::npos) {
+            continue;
+        }
+        // Every pairing plays the same run of mazes for a seed.
+        seedRandom(options.seed);
+        Tally tally;
+        for (int round = 0; round < options.rounds; ++round) {
+            const std::uint64_t presserSeed =
+                (static_cast<std::uint64_t>(options.seed) << 32) ^ (round * 2654435761u);
+            playRound(matchup, round % 2 == 0 ? 1 : 2, options, presserSeed, tally);
+        }
+        std::printf(
+            "| %s | %d | %d | %d | %d | %d | %.1f %% | %.1f %% | %d | %d (%.1f %%) | %.0f |\n",
+            matchup.name().c_str(), tally.rounds, tally.firstWins, tally.secondWins, tally.draws,
+            tally.capped, percent(tally.firstWins, tally.decided()),
+            percent(tally.decided(), tally.rounds), tally.deaths, tally.selfKills,
+            percent(tally.selfKills, tally.deaths),
+            static_cast<double>(tally.ticks) / tally.rounds);
+        std::fflush(stdout);
+        for (const Check& check : matchup.checks(tally)) {
+            checks.push_back(check);
+        }
+    }
+
+    std::printf("\n");
+    bool allMet = true;
+    for (const Check& check : checks) {
+        std::printf("%-50s %5.1f %% (%s %.0f %%): %s\n", check.what.c_str(), check.value,
+                    check.atLeast ? "at least" : "at most", check.limit,
+                    check.met() ? "met" : "MISSED");
+        allMet = allMet && check.met();
+    }
+    return allMet ? 0 : 1;
+}
