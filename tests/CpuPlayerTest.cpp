@@ -241,21 +241,26 @@ TEST_F(CpuFixture, NeverDrawsFromTheRoundsRandomNumbers) {
 
 TEST_F(CpuFixture, ARoundWithComputerPlayersReplaysAlike) {
     const auto playRound = [](std::vector<double>& trail) {
+        // Three computer players of every level and one person, who holds
+        // forward and fires now and then; the round thinks for the computers.
         seedRandom(42);
-        GameScene round(true, true, true, false, "replay-over");
-        std::vector<CpuPlayer> brains;
+        GameScene round(true, true, true, true, "replay-over");
         for (int number = 1; number <= 3; ++number) {
-            brains.emplace_back(static_cast<CpuLevel>(number - 1),
-                                cpuSeed(round.walls, round.spawnCells, number));
+            round.giveToComputer(number, static_cast<CpuLevel>(number - 1));
         }
+        round.keyPressed(sf::Keyboard::Numpad8);
         for (int tick = 0; tick < 900 && round.roundState == RoundState::Playing; ++tick) {
-            for (int number = 1; number <= 3; ++number) {
-                if (Player* tank = tankOf(round.objects, number)) {
-                    brains[number - 1].think(round, *tank);
+            if (tick % 40 == 0) {
+                round.keyPressed(sf::Keyboard::Numpad0);
+            } else if (tick % 40 == 5) {
+                round.keyReleased(sf::Keyboard::Numpad0);
+            }
+            round.update();
+            for (int number = 1; number <= 4; ++number) {
+                if (const Player* tank = tankOf(round.objects, number)) {
                     trail.insert(trail.end(), {tank->x, tank->y, tank->angle});
                 }
             }
-            round.update();
         }
         trail.push_back(round.winner);
     };

@@ -28,11 +28,32 @@ public:
         std::error_code ignored;
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(path_, ignored);
+        removeTree(path_);
     }
     const std::filesystem::path& path() const { return path_; }
 
 private:
+    static void removeTree(const std::filesystem::path& root) {
+        std::error_code ignored;
+#ifdef _WIN32
+        // A file still mapped into memory (a font lives as long as the
+        // process) cannot be deleted on Windows, and remove_all then retries
+        // for ever: each entry is tried once, deepest first, and what cannot
+        // go stays in the temporary directory.
+        std::vector<std::filesystem::path> entries;
+        for (std::filesystem::recursive_directory_iterator it(root, ignored), end;
+             !ignored && it != end; it.increment(ignored)) {
+            entries.push_back(it->path());
+        }
+        for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+            std::filesystem::remove(*entry, ignored);
+        }
+        std::filesystem::remove(root, ignored);
+#else
+        std::filesystem::remove_all(root, ignored);
+#endif
+    }
+
     std::filesystem::path previous_;
     std::filesystem::path path_;
 };
@@ -75,13 +96,19 @@ inline void writeWav(const std::filesystem::path& path, int milliseconds) {
     buffer.saveToFile(path.string());
 }
 
-// A key-pressed event, as the window would deliver it.
-inline sf::Event keyPressedEvent(sf::Keyboard::Key key) {
+// A key event, as the window would deliver it.
+inline sf::Event keyEvent(sf::Event::EventType type, sf::Keyboard::Key key) {
     sf::Event event;
-    event.type = sf::Event::KeyPressed;
+    event.type = type;
     event.key = {};
     event.key.code = key;
     return event;
+}
+inline sf::Event keyPressedEvent(sf::Keyboard::Key key) {
+    return keyEvent(sf::Event::KeyPressed, key);
+}
+inline sf::Event keyReleasedEvent(sf::Keyboard::Key key) {
+    return keyEvent(sf::Event::KeyReleased, key);
 }
 
 // A scene that records what it is asked to do, and its own destruction.

@@ -21,8 +21,11 @@ public:
     int target;
     // Round wins by player number - 1.
     std::array<int, 4> wins{};
-    // Who plays the next round, by player number - 1; kept by the join screen.
+    // Who has a tank in the next round (a person or the computer), by player
+    // number - 1; kept by the join screen.
     std::array<bool, 4> joined{};
+    // Of those, the tanks the computer drives.
+    std::array<bool, 4> computer{};
     // Who has played a round of this match.
     std::array<bool, 4> played{};
 };

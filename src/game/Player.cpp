@@ -116,12 +116,18 @@ bool& Player::heldFlag(TankControl control) {
 }
 
 void Player::keyPressed(sf::Keyboard::Key key) {
+    if (computerDriven) {
+        return;
+    }
     if (const std::optional<TankControl> control = controlOf(key)) {
         controlPressed(*control, InputSource::Keyboard);
     }
 }
 
 void Player::keyReleased(sf::Keyboard::Key key) {
+    if (computerDriven) {
+        return;
+    }
     if (const std::optional<TankControl> control = controlOf(key)) {
         controlReleased(*control, InputSource::Keyboard);
     }

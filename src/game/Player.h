@@ -79,6 +79,8 @@ public:
     // backlog of events after a stall): the update then acts as if the key
     // were still down, once.
     bool firePressPending = false;
+    // Driven by the computer: people's keys and controllers leave it alone.
+    bool computerDriven = false;
     int number;
     int lastPowerupType = 0;
     double x;

@@ -6,6 +6,7 @@
 #include "app/Colours.h"
 #include "app/Sound.h"
 #include "assets/Resources.h"
+#include "game/CpuPlayer.h"
 #include "game/Maze.h"
 #include "game/Player.h"
 #include "game/PowerupEntity.h"
@@ -120,6 +121,25 @@ void GameScene::chooseSpawnCells() {
     }
 }
 
+void GameScene::giveToComputer(int number, CpuLevel level) {
+    computerPlayers[number - 1] =
+        std::make_unique<CpuPlayer>(level, cpuSeed(walls, spawnCells, number));
+    if (Player* tank = tankOf(number)) {
+        tank->computerDriven = true;
+    }
+}
+
+void GameScene::letComputersThink() {
+    for (int number = 1; number <= 4; ++number) {
+        if (!computerPlayers[number - 1]) {
+            continue;
+        }
+        if (Player* tank = tankOf(number)) {
+            computerPlayers[number - 1]->think(*this, *tank);
+        }
+    }
+}
+
 void GameScene::makePausable() {
     pauseAllowed = true;
     // Escape is the round's own: it pauses.
@@ -145,6 +165,7 @@ void GameScene::update() {
         updateRoundOver();
         return;
     }
+    letComputersThink();
     if (--powerupTimer <= 0) {
         powerupTimer = nextRandom() % tuning::laterDropRange + tuning::laterDropBase;
         dropPowerup();
@@ -264,7 +285,7 @@ void GameScene::controllerPressed(int player, PadInput input) {
         return;
     }
     const std::optional<TankControl> control = tankControlFor(input);
-    if (Player* tank = tankOf(player); tank && control) {
+    if (Player* tank = tankOf(player); tank && control && !tank->computerDriven) {
         tank->controlPressed(*control, InputSource::Gamepad);
     }
 }
@@ -274,7 +295,7 @@ void GameScene::controllerReleased(int player, PadInput input) {
         pauseMenu->controllerReleased(player, input);
     }
     const std::optional<TankControl> control = tankControlFor(input);
-    if (Player* tank = tankOf(player); tank && control) {
+    if (Player* tank = tankOf(player); tank && control && !tank->computerDriven) {
         tank->controlReleased(*control, InputSource::Gamepad);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/Scene.h"
 #include "game/Board.h"
+#include "game/CpuTuning.h"
 #include "game/GameObject.h"
 #include "game/Round.h"
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class CpuPlayer;
 class MenuScene;
 class Player;
 
@@ -60,6 +62,12 @@ public:
     // A line of coloured words under the result on the banner (the scores).
     std::function<std::vector<BannerWord>()> bannerLine;
 
+    // Player `number`'s tank is driven by the computer at `level` from now
+    // on; its brain draws its own random numbers, seeded from this round.
+    void giveToComputer(int number, CpuLevel level);
+    // The brains of the computer-driven tanks, by player number - 1.
+    std::array<std::unique_ptr<CpuPlayer>, 4> computerPlayers;
+
     // Escape then pauses the round under a small menu instead of leaving it.
     void makePausable();
     bool pausable() const { return pauseAllowed; }
@@ -89,6 +97,8 @@ private:
     // The values every round starts with; draws the first powerup timer.
     GameScene();
     void chooseSpawnCells();
+    // Each brain presses and releases its tank's controls for this tick.
+    void letComputersThink();
     void dropPowerup();
     // Updates every object listed at the start of the pass once; returns how
     // many tanks were alive.

@@ -3,6 +3,7 @@
 
 #include "app/AppState.h"
 #include "app/Colours.h"
+#include "app/Settings.h"
 #include "app/Sound.h"
 #include "assets/Resources.h"
 #include "scenes/MatchOverScene.h"
@@ -22,6 +23,9 @@ namespace {
 const int playerCount = 4;
 const sf::Keyboard::Key fireKeys[playerCount] = {sf::Keyboard::Space, sf::Keyboard::RControl,
                                                  sf::Keyboard::H, sf::Keyboard::Numpad0};
+// The digit keys of the main row give an empty slot to the computer.
+const sf::Keyboard::Key computerKeys[playerCount] = {sf::Keyboard::Num1, sf::Keyboard::Num2,
+                                                     sf::Keyboard::Num3, sf::Keyboard::Num4};
 const char* const keyPictures[playerCount] = {"key/wasd", "key/arrows",
                                               "key/who-tf-came-up-with-this-one", "key/numpad"};
 
@@ -91,6 +95,14 @@ const float underTankDrop = 40.0f; // below the tank's centre, in the tanks' vie
 const float pipRadius = 7.0f;
 const float pipSpacing = 20.0f;
 const float pipOutline = 2.0f;
+// A computer's slot: "CPU" under its tank, below the pips.
+const char* const computerLabel = "CPU";
+const unsigned computerLabelSize = 26;
+const float computerLabelDrop = 36.0f;
+// How to join, under the title.
+const unsigned hintSize = 20;
+const float hintTop = 100.0f;
+const sf::Color hintColour(60, 60, 60);
 // Under each tank, below the pips, the picture of a controller when that
 // player's controller is connected.
 const char* const gamepadPicture = "key/gamepad";
@@ -153,7 +165,10 @@ TankChooseMenuScene::TankChooseMenuScene(std::string matchEndAction, std::string
 TankChooseMenuScene::TankChooseMenuScene(std::shared_ptr<Match> match, float slideStart)
     : TankChooseMenuScene("", matchTitle, slideStart) {
     this->match = std::move(match);
-    joined = this->match->joined;
+    for (int i = 0; i < playerCount; ++i) {
+        computer[i] = this->match->computer[i];
+        joined[i] = this->match->joined[i] && !computer[i];
+    }
     const auto& played = this->match->played;
     if (std::find(played.begin(), played.end(), true) != played.end()) {
         countdownLength = betweenRoundsCountdown;
@@ -164,14 +179,24 @@ TankChooseMenuScene::TankChooseMenuScene(std::shared_ptr<Match> match, float sli
 TankChooseMenuScene::~TankChooseMenuScene() = default;
 
 std::unique_ptr<GameScene> TankChooseMenuScene::makeRound() {
+    std::array<bool, playerCount> seats{};
+    for (int i = 0; i < playerCount; ++i) {
+        seats[i] = joined[i] || computer[i];
+    }
     auto round =
-        std::make_unique<GameScene>(joined[0], joined[1], joined[2], joined[3], matchEndAction);
+        std::make_unique<GameScene>(seats[0], seats[1], seats[2], seats[3], matchEndAction);
+    for (int i = 0; i < playerCount; ++i) {
+        if (computer[i]) {
+            round->giveToComputer(i + 1, static_cast<CpuLevel>(app.cpuLevel));
+        }
+    }
     if (!match) {
         return round;
     }
     // The round only reports its result; the match counts it and decides
     // what follows: the next round's join screen, or the match's end.
-    match->joined = joined;
+    match->joined = seats;
+    match->computer = computer;
     const std::shared_ptr<Match> counted = match;
     round->onDecided = [counted](int winner) { counted->record(winner); };
     round->bannerLine = [counted] { return scoreWords(*counted); };
@@ -196,11 +221,7 @@ void TankChooseMenuScene::update() {
     // startTicks stays 0 until a round has been created: a round that the
     // hosted menu's hand-over has superseded is not made again.
     if (!startingGame.holds() && startTicks == 0) {
-        int players = 0;
-        for (bool in : joined) {
-            players += in ? 1 : 0;
-        }
-        if (players >= playersToStart) {
+        if (seatsTaken() >= playersToStart) {
             if (countdown < countdownLength) {
                 ++countdown;
             } else {
@@ -261,7 +282,7 @@ void TankChooseMenuScene::draw(sf::RenderTarget& target) {
     const float H = size.y;
 
     for (int i = 0; i < playerCount; ++i) {
-        displayTanks[i].colour = joined[i] ? playerColours[i + 1] : unjoinedTank;
+        displayTanks[i].colour = joined[i] || computer[i] ? playerColours[i + 1] : unjoinedTank;
     }
 
     const double progress = startTicks / gameSlideTicks;
@@ -298,6 +319,11 @@ void TankChooseMenuScene::draw(sf::RenderTarget& target) {
     sf::Text heading = centredText(modeTitle, headingSize, sf::Color::Black);
     heading.setPosition(W / 2, H * slide + headingTop);
     target.draw(heading);
+    sf::Text hint = centredText(std::string("Fire: join or leave      1-4: computer player (") +
+                                    cpuLevelNames[app.cpuLevel] + ")",
+                                hintSize, hintColour);
+    hint.setPosition(W / 2, H * slide + hintTop);
+    target.draw(hint);
 
     // Where the line under each tank starts, in window pixels.
     std::array<sf::Vector2f, playerCount> underTank;
@@ -327,7 +353,12 @@ void TankChooseMenuScene::draw(sf::RenderTarget& target) {
     for (int i = 0; i < playerCount; ++i) {
         if (match) {
             drawWinPips(target, underTank[i], match->wins[i], match->target,
-                        joined[i] ? playerColours[i + 1] : unjoinedTank);
+                        joined[i] || computer[i] ? playerColours[i + 1] : unjoinedTank);
+        }
+        if (computer[i]) {
+            sf::Text label = centredText(computerLabel, computerLabelSize, playerColours[i + 1]);
+            label.setPosition(underTank[i] + sf::Vector2f(0, computerLabelDrop));
+            target.draw(label);
         }
         // The player's controller, when one is plugged in for them.
         if (app.controllers && app.controllers->isConnected(static_cast<unsigned>(i))) {
@@ -363,6 +394,9 @@ void TankChooseMenuScene::keyPressed(sf::Keyboard::Key key) {
         if (key == fireKeys[i]) {
             toggleJoined(i + 1);
         }
+        if (key == computerKeys[i]) {
+            toggleComputer(i + 1);
+        }
     }
     if (key == sf::Keyboard::Escape) {
         openHostedMenu();
@@ -386,6 +420,22 @@ void TankChooseMenuScene::controllerPressed(int player, PadInput input) {
         toggleJoined(player);
     } else if (input == PadInput::Back) {
         openHostedMenu();
+    } else if (input == PadInput::AddCpu) {
+        // The first empty slot goes to the computer.
+        for (int i = 0; i < playerCount; ++i) {
+            if (!joined[i] && !computer[i]) {
+                toggleComputer(i + 1);
+                break;
+            }
+        }
+    } else if (input == PadInput::RemoveCpu) {
+        // The last computer's slot is emptied.
+        for (int i = playerCount - 1; i >= 0; --i) {
+            if (computer[i]) {
+                toggleComputer(i + 1);
+                break;
+            }
+        }
     }
 }
 
@@ -403,7 +453,25 @@ void TankChooseMenuScene::toggleJoined(int player) {
     }
     bool& in = joined[player - 1];
     in = !in;
+    computer[player - 1] = false;
     playSound(in ? "menu/activate" : "menu/deactivate");
+}
+
+void TankChooseMenuScene::toggleComputer(int player) {
+    if (joinGuard > 0 || joined[player - 1]) {
+        return;
+    }
+    bool& in = computer[player - 1];
+    in = !in;
+    playSound(in ? "menu/activate" : "menu/deactivate");
+}
+
+int TankChooseMenuScene::seatsTaken() const {
+    int seats = 0;
+    for (int i = 0; i < playerCount; ++i) {
+        seats += joined[i] || computer[i] ? 1 : 0;
+    }
+    return seats;
 }
 
 void TankChooseMenuScene::openHostedMenu() {

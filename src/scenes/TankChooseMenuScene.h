@@ -33,8 +33,10 @@ public:
     void controllerPressed(int player, PadInput input) override;
     void controllerReleased(int player, PadInput input) override;
 
-    // Players 1 to 4 at indices 0 to 3.
+    // Players 1 to 4 at indices 0 to 3: joined by a person...
     std::array<bool, 4> joined{};
+    // ...or given to the computer (never both).
+    std::array<bool, 4> computer{};
     // Previews only: never updated and never sent keys.
     std::array<Player, 4> displayTanks;
     // Start countdown in ticks, 0 to the full bar.
@@ -60,8 +62,13 @@ public:
 private:
     // The round for the players joined now (and, in a match, its ties to it).
     std::unique_ptr<GameScene> makeRound();
-    // Player `player` (1..4) joins, or leaves.
+    // Player `player` (1..4) joins, or leaves; a person joining takes the
+    // slot over from the computer.
     void toggleJoined(int player);
+    // An empty slot goes to the computer, or a computer's slot is emptied.
+    void toggleComputer(int player);
+    // Tanks in the next round, people's and the computer's.
+    int seatsTaken() const;
     // Escape: the main menu over this screen.
     void openHostedMenu();
 };

@@ -238,12 +238,11 @@ void playRound(const Matchup& matchup, int firstNumber, const Options& options,
     GameScene scene(true, true, false, false, "cpu-duel-round-over");
     const std::array<const Side*, 2> sides = {&matchup.first, &matchup.second};
     const std::array<int, 2> numbers = {firstNumber, 3 - firstNumber};
-    std::array<std::unique_ptr<CpuPlayer>, 2> brains;
+    // The round thinks for its computer players, as in the game.
     std::array<std::unique_ptr<RandomPresser>, 2> pressers;
     for (std::size_t i = 0; i < 2; ++i) {
         if (sides[i]->level) {
-            brains[i] = std::make_unique<CpuPlayer>(
-                *sides[i]->level, cpuSeed(scene.walls, scene.spawnCells, numbers[i]));
+            scene.giveToComputer(numbers[i], *sides[i]->level);
         } else {
             pressers[i] = std::make_unique<RandomPresser>(presserSeed + i);
         }
@@ -252,13 +251,7 @@ void playRound(const Matchup& matchup, int firstNumber, const Options& options,
     int tick = 0;
     for (; tick < options.tickCap && scene.roundState == RoundState::Playing; ++tick) {
         for (std::size_t i = 0; i < 2; ++i) {
-            Player* tank = tankOf(scene, numbers[i]);
-            if (tank == nullptr) {
-                continue;
-            }
-            if (brains[i]) {
-                brains[i]->think(scene, *tank);
-            } else {
+            if (Player* tank = tankOf(scene, numbers[i]); tank && pressers[i]) {
                 pressers[i]->act(scene, *tank);
             }
         }
