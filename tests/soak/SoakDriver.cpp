@@ -46,6 +46,10 @@ const int leaveMatchItem = 1;
 const double idleMenuPass = 0.4;
 const double joinPerPass = 0.25;
 const double joinNoisePerPass = 0.01;
+// Join screens on which some of the tanks go to the computer (all of them,
+// now and then: a round of computers alone).
+const double computerScreens = 0.3;
+const Key computerKeys[4] = {Key::Num1, Key::Num2, Key::Num3, Key::Num4};
 const double selectionEscapePerPass = 0.003;
 const double roundEscapePerPass = 0.0003;
 const double pausePerPass = 0.002;
@@ -545,11 +549,13 @@ void SoakDriver::actOnSelection(TankChooseMenuScene& selection) {
     auto [entry, fresh] = selectionPlans.try_emplace(&selection);
     SelectionPlan& plan = entry->second;
     if (fresh) {
-        for (int players = between(2, 4); players > 0;) {
+        const int seats = between(2, 4);
+        const int computers = chance(computerScreens) ? between(1, seats) : 0;
+        for (int taken = 0; taken < seats;) {
             const int index = between(0, 3);
-            if (!plan.wanted[index]) {
-                plan.wanted[index] = true;
-                --players;
+            if (!plan.wanted[index] && !plan.computer[index]) {
+                (taken < computers ? plan.computer : plan.wanted)[index] = true;
+                ++taken;
             }
         }
     }
@@ -565,6 +571,11 @@ void SoakDriver::actOnSelection(TankChooseMenuScene& selection) {
             const Key fire = keyLayouts[index + 1].fire;
             press(fire);
             release(fire);
+        }
+        if (selection.computer[index] != plan.computer[index] && !selection.joined[index] &&
+            chance(joinPerPass)) {
+            press(computerKeys[index]);
+            release(computerKeys[index]);
         }
     }
 }

@@ -98,6 +98,8 @@ private:
     // Who means to play, on one selection screen.
     struct SelectionPlan {
         std::array<bool, 4> wanted{};
+        // Slots meant for the computer (never also wanted by a person).
+        std::array<bool, 4> computer{};
         bool escaped = false;
     };
 
