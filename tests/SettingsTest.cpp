@@ -164,6 +164,9 @@ TEST_F(SettingsFile, ChoicesFollowTheSwitchesWhenTheyDifferFromTheDefaults) {
     };
     for (const Case& c : cases) {
         SetUp();
+        // What an earlier file or the menus left must not show through.
+        app.matchWins = 3;
+        app.cpuLevel = 2;
         writeFile("config", c.content);
         loadSettings();
         EXPECT_EQ(app.matchWins, c.matchWins) << '"' << c.content << '"';

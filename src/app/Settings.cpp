@@ -36,6 +36,10 @@ bool validMatchWins(int wins) {
 }
 
 void readChoices(const std::string& line) {
+    // A file without them (or with a value the game does not offer) means
+    // the defaults, whatever was read before.
+    app.matchWins = defaultMatchWins;
+    app.cpuLevel = defaultCpuLevel;
     if (line.size() >= switchCount + 2 && std::isdigit(static_cast<unsigned char>(line[3])) &&
         std::isdigit(static_cast<unsigned char>(line[4]))) {
         const int wins = (line[3] - '0') * 10 + (line[4] - '0');
