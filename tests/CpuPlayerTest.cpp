@@ -267,6 +267,15 @@ TEST_F(CpuFixture, ARoundWithComputerPlayersReplaysAlike) {
     std::vector<double> first;
     std::vector<double> second;
     playRound(first);
+    // The second time the heap is laid out otherwise: bullets come to lie at
+    // other addresses, and the brains must not care.
+    std::vector<std::unique_ptr<Bullet>> spoilers;
+    for (int i = 0; i < 64; ++i) {
+        spoilers.push_back(std::make_unique<Bullet>(0.0, 0.0, 0.0, 1.0f));
+    }
+    for (std::size_t i = 0; i < spoilers.size(); i += 2) {
+        spoilers[i].reset();
+    }
     playRound(second);
     EXPECT_EQ(first, second);
 

@@ -227,19 +227,14 @@ void CpuPlayer::trackBullets(const Round& round) {
             continue;
         }
         const auto& bullet = static_cast<const Bullet&>(*object);
-        const auto [entry, fresh] = bullets_.try_emplace(&bullet);
+        const auto [entry, fresh] = bullets_.try_emplace(bullet.serial);
         TrackedBullet& tracked = entry->second;
-        const BulletMotion before = tracked.seen;
         tracked.seen.x = bullet.x;
         tracked.seen.y = bullet.y;
         tracked.seen.vx = bullet.vx;
         tracked.seen.vy = bullet.vy;
         tracked.seenAt = thinks_;
-        // A bullet moves at most three velocity lengths a tick (stepping
-        // sideways out of a wall); one that jumped further is another
-        // bullet in the place of one that is gone.
-        const double most = 3.0 * std::sqrt(before.vx * before.vx + before.vy * before.vy) + 1.0;
-        if (!fresh && squaredDistance(before.x, before.y, bullet.x, bullet.y) <= most * most) {
+        if (!fresh) {
             continue;
         }
         tracked.large = dynamic_cast<const LargeBullet*>(&bullet) != nullptr;

@@ -9,7 +9,7 @@
 #include <SFML/System/Vector2.hpp>
 #include <array>
 #include <cstdint>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 class GameObject;
@@ -190,7 +190,9 @@ private:
     std::array<sf::Vector2<double>, 5> lastSeen_{};
     std::array<bool, 5> seenLastTick_{};
     std::vector<sf::Vector2i> powerupCells_;
-    std::unordered_map<const GameObject*, TrackedBullet> bullets_;
+    // Bullets by serial, so that a new bullet never takes on what was known
+    // of a gone one, and they are always gone through in the same order.
+    std::map<std::uint64_t, TrackedBullet> bullets_;
     unsigned thinks_ = 0;
     // Where armed bullets will be, by tick of the dodge horizon.
     std::array<std::vector<sf::FloatRect>, cputuning::dodgeTicks + 1> threats_;

@@ -21,3 +21,10 @@ void GameObject::removeObject(GameObject* other) {
 GameObject* GameObject::findColliding(ObjectKind wanted) const {
     return scene != nullptr ? firstColliding(scene->listedObjects(), wanted, bounds) : nullptr;
 }
+
+std::uint64_t GameObject::nextSerial() {
+    // Only the order of serials matters, never their values, so the count
+    // carries on from round to round.
+    static std::uint64_t last = 0;
+    return ++last;
+}

@@ -3,6 +3,7 @@
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Window/Keyboard.hpp>
+#include <cstdint>
 #include <memory>
 
 class Round;
@@ -15,7 +16,7 @@ enum class ObjectKind { Player = 0, Bullet = 1, Light = 2, PowerupEntity = 4 };
 // order and removes them at the first visit after they were marked dead.
 class GameObject {
 public:
-    explicit GameObject(ObjectKind kind) : kind(kind) {}
+    explicit GameObject(ObjectKind kind) : kind(kind), serial(nextSerial()) {}
     virtual ~GameObject() = default;
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -41,4 +42,11 @@ public:
     Round* scene = nullptr;
     bool dead = false;
     const ObjectKind kind;
+    // Tells objects apart for as long as the process runs: unlike an
+    // address, never given to another object once this one is gone, and
+    // later objects have larger serials.
+    const std::uint64_t serial;
+
+private:
+    static std::uint64_t nextSerial();
 };
