@@ -106,21 +106,23 @@ TEST_F(CpuFixture, FiresWhenAReboundReachesAnOpponent) {
         addTank(330, 90, 2, 180);
         CpuPlayer brain(level, 7);
         // The velocity each of its shots left the gun with.
-        std::map<const GameObject*, sf::Vector2<double>> launched;
+        std::map<std::uint64_t, sf::Vector2<double>> launched;
         bool rebounded = false;
         play(brain, 600, [&] {
             for (const auto& object : scene.objects) {
+                if (object->kind != ObjectKind::Bullet) {
+                    continue;
+                }
                 const auto* bullet = static_cast<const Bullet*>(object.get());
-                if (object->kind == ObjectKind::Bullet &&
-                    bullet->armTime == tuning::bulletArmTime) {
-                    launched[bullet] = {bullet->vx, bullet->vy};
+                if (bullet->armTime == tuning::bulletArmTime) {
+                    launched[bullet->serial] = {bullet->vx, bullet->vy};
                 }
             }
             const Player* target = tankOf(scene.objects, 2);
             if (target != nullptr && target->dead) {
                 const auto* killer = static_cast<const Bullet*>(
                     firstColliding(scene.objects, ObjectKind::Bullet, target->bounds));
-                const sf::Vector2<double> start = launched.at(killer);
+                const sf::Vector2<double> start = launched.at(killer->serial);
                 rebounded = start.x != killer->vx || start.y != killer->vy;
             }
             return !alive(2);
