@@ -101,8 +101,8 @@ TEST_F(ComputerSlots, DigitsGiveEmptySlotsToTheComputerAndFireTakesThemOver) {
     ASSERT_NE(round->computerPlayers[3], nullptr);
     EXPECT_EQ(round->computerPlayers[3]->level(), CpuLevel::Hard);
     EXPECT_EQ(round->computerPlayers[0], nullptr);
-    EXPECT_TRUE(tankOf(*round, 4)->computerDriven);
-    EXPECT_FALSE(tankOf(*round, 1)->computerDriven);
+    EXPECT_TRUE(round->tankOf(4)->computerDriven);
+    EXPECT_FALSE(round->tankOf(1)->computerDriven);
 }
 
 TEST_F(ComputerSlots, ControllerButtonsAddAndRemoveComputerPlayers) {
@@ -174,5 +174,5 @@ TEST_F(ComputerSlots, AMatchKeepsItsComputerPlayersUntilAPersonTakesOver) {
     round = until<GameScene>();
     ASSERT_NE(round, nullptr);
     EXPECT_EQ(round->computerPlayers[2], nullptr);
-    EXPECT_FALSE(tankOf(*round, 3)->computerDriven);
+    EXPECT_FALSE(round->tankOf(3)->computerDriven);
 }

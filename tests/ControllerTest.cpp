@@ -195,7 +195,7 @@ TEST_F(ControllerPlay, AControllerAloneStartsPlaysAndLeavesAGame) {
 
     auto* round = until<GameScene>();
     ASSERT_NE(round, nullptr);
-    Player* tank = tankOf(*round, 1);
+    Player* tank = round->tankOf(1);
     ASSERT_NE(tank, nullptr);
     const double angle = tank->angle;
     (*pads)[0].axes[sf::Joystick::X] = 100; // turn right
@@ -225,7 +225,7 @@ TEST_F(ControllerPlay, KeysAndControllerHoldTogetherAndUnpluggingLetsGo) {
     seedRandom(6);
     app.currentScene = std::make_unique<GameScene>(true, true, false, false, "test-over");
     auto* round = current<GameScene>();
-    Player* tank = tankOf(*round, 2);
+    Player* tank = round->tankOf(2);
     ASSERT_NE(tank, nullptr);
     (*pads)[1].connected = true;
     (*pads)[1].axes[sf::Joystick::Y] = -100; // stick forward

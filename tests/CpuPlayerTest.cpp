@@ -20,16 +20,6 @@ const char* levelName(CpuLevel level) {
     return names[static_cast<int>(level)];
 }
 
-Player* tankOf(const ObjectList& objects, int number) {
-    for (const auto& object : objects) {
-        if (object->kind == ObjectKind::Player &&
-            static_cast<Player*>(object.get())->number == number) {
-            return static_cast<Player*>(object.get());
-        }
-    }
-    return nullptr;
-}
-
 class CpuFixture : public testsupport::QuietTest {
 protected:
     testsupport::TestRound scene;
@@ -48,14 +38,7 @@ protected:
     }
 
     Player* addTank(double x, double y, int number, double angle) {
-        auto tank = std::make_unique<Player>(sf::Vector2i(0, 0), number);
-        tank->x = x;
-        tank->y = y;
-        tank->angle = angle;
-        tank->scene = &scene;
-        Player* raw = tank.get();
-        scene.objects.push_back(std::move(tank));
-        return raw;
+        return testsupport::placeTank(scene, x, y, number, angle);
     }
 
     // A bullet that is already armed, flying at `heading`.
@@ -73,7 +56,7 @@ protected:
             if (done()) {
                 return tick;
             }
-            if (Player* self = tankOf(scene.objects, 1)) {
+            if (Player* self = scene.tankOf(1)) {
                 brain.think(scene, *self);
             }
             scene.update();
@@ -82,7 +65,7 @@ protected:
     }
 
     bool alive(int number) const {
-        const Player* tank = tankOf(scene.objects, number);
+        const Player* tank = scene.tankOf(number);
         return tank != nullptr && !tank->dead;
     }
 };
@@ -118,7 +101,7 @@ TEST_F(CpuFixture, FiresWhenAReboundReachesAnOpponent) {
                     launched[bullet->serial] = {bullet->vx, bullet->vy};
                 }
             }
-            const Player* target = tankOf(scene.objects, 2);
+            const Player* target = scene.tankOf(2);
             if (target != nullptr && target->dead) {
                 const auto* killer = static_cast<const Bullet*>(
                     firstColliding(scene.objects, ObjectKind::Bullet, target->bounds));
@@ -228,7 +211,7 @@ TEST_F(CpuFixture, NeverDrawsFromTheRoundsRandomNumbers) {
         const int expected = nextRandom();
         seedRandom(tick);
         for (int number = 1; number <= 4; ++number) {
-            if (Player* tank = tankOf(round.objects, number)) {
+            if (Player* tank = round.tankOf(number)) {
                 brains[number - 1].think(round, *tank);
                 shots += tank->firePressPending ? 1 : 0;
             }
@@ -259,7 +242,7 @@ TEST_F(CpuFixture, ARoundWithComputerPlayersReplaysAlike) {
             }
             round.update();
             for (int number = 1; number <= 4; ++number) {
-                if (const Player* tank = tankOf(round.objects, number)) {
+                if (const Player* tank = round.tankOf(number)) {
                     trail.insert(trail.end(), {tank->x, tank->y, tank->angle});
                 }
             }

@@ -1,6 +1,4 @@
 #include "FrontEndTestSupport.h"
-#include "game/Player.h"
-#include "scenes/GameScene.h"
 
 #include "app/AppState.h"
 #include "app/Loop.h"
@@ -173,13 +171,4 @@ void SceneFlowTest::pass(int ticks) {
     app.accumulator = tickStep * (ticks + 0.5f);
     runDueTicks(counters);
     swapScenes();
-}
-
-Player* SceneFlowTest::tankOf(const GameScene& round, int number) {
-    for (const auto& object : round.objects) {
-        if (auto* tank = dynamic_cast<Player*>(object.get()); tank && tank->number == number) {
-            return tank;
-        }
-    }
-    return nullptr;
 }

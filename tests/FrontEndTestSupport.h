@@ -36,9 +36,6 @@ using testing_support::ProbeScene;
 // The menus and actions, built as the loader builds them.
 void buildMenus();
 
-class GameScene;
-class Player;
-
 // Tests that play through the real scenes, pass after pass as the main loop
 // runs them: stand-in assets loaded, the menus built, sound off.
 class SceneFlowTest : public ::testing::Test {
@@ -56,8 +53,6 @@ protected:
         }
         return current<S>();
     }
-    // Player `number`'s tank in `round`, or null.
-    static Player* tankOf(const GameScene& round, int number);
 
     testing_support::TempWorkingDir scratch;
 };

@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "assets/Resources.h"
 #include "game/Board.h"
+#include "game/Player.h"
 #include "scenes/GameScene.h"
 #include "support/TestRound.h"
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +32,19 @@ inline WallGrid openGrid() {
         }
     }
     return walls;
+}
+
+// A tank for player `number` standing at (x, y) with heading `angle`, listed
+// last in `round`.
+inline Player* placeTank(GameScene& round, double x, double y, int number, double angle) {
+    auto tank = std::make_unique<Player>(sf::Vector2i(0, 0), number);
+    tank->x = x;
+    tank->y = y;
+    tank->angle = angle;
+    tank->scene = &round;
+    Player* placed = tank.get();
+    round.objects.push_back(std::move(tank));
+    return placed;
 }
 
 struct TextureFile {

@@ -39,16 +39,11 @@ protected:
         scene.powerupTimer = 1 << 30;
     }
 
+    // A tank whose gun is ready.
     Player* addTank(double x, double y, int number, double angle) {
-        auto tank = std::make_unique<Player>(sf::Vector2i(0, 0), number);
-        tank->x = x;
-        tank->y = y;
-        tank->angle = angle;
+        Player* tank = testsupport::placeTank(scene, x, y, number, angle);
         tank->cooldown = 0;
-        tank->scene = &scene;
-        Player* raw = tank.get();
-        scene.objects.push_back(std::move(tank));
-        return raw;
+        return tank;
     }
 
     // Lets `shooter` fire at its heading with a spread drawn from `seed` and

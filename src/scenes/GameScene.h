@@ -70,6 +70,8 @@ public:
 
     // Escape then pauses the round under a small menu instead of leaving it.
     void makePausable();
+    // Player `player`'s tank while it is listed (dead or not), else null.
+    Player* tankOf(int player) const;
     bool pausable() const { return pauseAllowed; }
     // The pause menu while the round is paused (or resuming), else null.
     std::unique_ptr<MenuScene> pauseMenu;
@@ -116,8 +118,6 @@ private:
     bool paused() const;
     void pause();
     void resume();
-    // Player `player`'s tank while it is listed, else null.
-    Player* tankOf(int player) const;
 
     bool pauseAllowed = false;
 };

@@ -152,16 +152,6 @@ struct Tally {
     int decided() const { return firstWins + secondWins; }
 };
 
-Player* tankOf(GameScene& scene, int number) {
-    for (const auto& object : scene.objects) {
-        if (object->kind == ObjectKind::Player &&
-            static_cast<Player*>(object.get())->number == number) {
-            return static_cast<Player*>(object.get());
-        }
-    }
-    return nullptr;
-}
-
 // Who fired which bullet, worked out from the board alone: a shot belongs
 // to the tank nearest the place it appeared, a fragment to the tank whose
 // large bullet burst where it appeared.
@@ -251,7 +241,7 @@ void playRound(const Matchup& matchup, int firstNumber, const Options& options,
     int tick = 0;
     for (; tick < options.tickCap && scene.roundState == RoundState::Playing; ++tick) {
         for (std::size_t i = 0; i < 2; ++i) {
-            if (Player* tank = tankOf(scene, numbers[i]); tank && pressers[i]) {
+            if (Player* tank = scene.tankOf(numbers[i]); tank && pressers[i]) {
                 pressers[i]->act(scene, *tank);
             }
         }
