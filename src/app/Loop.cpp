@@ -1,9 +1,9 @@
 #include "app/Loop.h"
-#include "app/Random.h"
 
 #include "app/Actions.h"
 #include "app/AppState.h"
 #include "app/Display.h"
+#include "app/Random.h"
 #include "app/Settings.h"
 #include "app/Sound.h"
 #include "assets/AssetLoader.h"

@@ -1,7 +1,7 @@
 #include "app/Sound.h"
-#include "app/Random.h"
 
 #include "app/AppState.h"
+#include "app/Random.h"
 #include "assets/Resources.h"
 
 #include <cstdlib>

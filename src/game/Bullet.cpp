@@ -1,6 +1,6 @@
 #include "game/Bullet.h"
-#include "app/Random.h"
 
+#include "app/Random.h"
 #include "assets/Resources.h"
 #include "game/Board.h"
 #include "game/Round.h"

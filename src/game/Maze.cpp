@@ -1,4 +1,5 @@
 #include "game/Maze.h"
+
 #include "app/Random.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "game/Player.h"
-#include "app/Random.h"
 
 #include "app/Colours.h"
+#include "app/Random.h"
 #include "assets/Resources.h"
 #include "game/Board.h"
 #include "game/Bullet.h"

@@ -1,9 +1,9 @@
 #include "scenes/GameScene.h"
-#include "app/Random.h"
 
 #include "app/Actions.h"
 #include "app/AppState.h"
 #include "app/Colours.h"
+#include "app/Random.h"
 #include "app/Sound.h"
 #include "assets/Resources.h"
 #include "game/CpuPlayer.h"

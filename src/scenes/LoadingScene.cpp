@@ -1,8 +1,8 @@
 #include "scenes/LoadingScene.h"
-#include "app/Random.h"
 
 #include "app/AppState.h"
 #include "app/BuildInfo.h"
+#include "app/Random.h"
 #include "assets/AssetLoader.h"
 #include "assets/Resources.h"
 #include "scenes/IntroScene.h"

@@ -1,8 +1,8 @@
 #include "scenes/TankChooseMenuScene.h"
-#include "app/Random.h"
 
 #include "app/AppState.h"
 #include "app/Colours.h"
+#include "app/Random.h"
 #include "app/Settings.h"
 #include "app/Sound.h"
 #include "assets/Resources.h"

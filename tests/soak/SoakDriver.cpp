@@ -1,8 +1,8 @@
 #include "SoakDriver.h"
-#include "app/Random.h"
 
 #include "app/AppState.h"
 #include "app/Loop.h"
+#include "app/Random.h"
 #include "app/Settings.h"
 #include "app/Sound.h"
 #include "game/Player.h"

@@ -1,6 +1,6 @@
 #include "support/BusyRound.h"
-#include "app/Random.h"
 
+#include "app/Random.h"
 #include "game/Bullet.h"
 #include "game/Light.h"
 #include "game/Player.h"
