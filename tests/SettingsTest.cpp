@@ -2,10 +2,18 @@
 #include "TestSupport.h"
 #include "app/AppState.h"
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <sstream>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/stat.h>
+#endif
 
 using testing_support::readFile;
 using testing_support::TempWorkingDir;
@@ -136,6 +144,74 @@ TEST_F(SettingsFile, UnwritableFileKeepsTheChangeInMemory) {
         EXPECT_FALSE(fs::is_regular_file("config"));
     }
 }
+
+#ifndef _WIN32 // file size limits, pipes and devices are POSIX matters
+// A disk that fills up while the settings are saved: the old file stays
+// whole (a file cut to nothing would mean the defaults at the next start),
+// the change stays in memory, and one line says why.
+TEST_F(SettingsFile, AFailedWriteKeepsTheOldFile) {
+    writeFile("config", "011");
+    loadSettings();
+    // A limit on file sizes fails the write the way a full disk does.
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = 1;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    // What is said is kept in memory: the limit holds for every file.
+    std::ostringstream said;
+    std::streambuf* const standardError = std::cerr.rdbuf(said.rdbuf());
+    toggleSetting("fps");
+    std::cerr.rdbuf(standardError);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(readFile("config"), "011");
+    EXPECT_FALSE(app.showFps);
+    const std::string line = said.str();
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+    EXPECT_NE(line.find("could not save the settings in \"config\""), std::string::npos) << line;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "nothing left behind beside config";
+
+    toggleSetting("audio");
+    EXPECT_EQ(readFile("config"), "000") << "with room again, the next save goes through";
+}
+
+// A link is written through to the file it names, and stays a link; a pipe
+// or a device in its place is neither read from for ever nor replaced.
+TEST_F(SettingsFile, LinksAreWrittenThroughAndSpecialFilesLeftAlone) {
+    namespace fs = std::filesystem;
+    fs::create_directory("kept");
+    writeFile("kept/settings", "011");
+    fs::create_symlink("kept/settings", "config");
+    loadSettings();
+    EXPECT_TRUE(app.showFps);
+    toggleSetting("audio");
+    EXPECT_TRUE(fs::is_symlink("config"));
+    EXPECT_EQ(readFile("kept/settings"), "010");
+
+    const std::function<void()> makeSpecial[] = {
+        [] { ASSERT_EQ(mkfifo("config", 0600), 0); },
+        [] { fs::create_symlink("/dev/zero", "config"); },
+    };
+    for (const auto& make : makeSpecial) {
+        SetUp();
+        fs::remove("config");
+        make();
+        const fs::file_type type = fs::status("config").type();
+        loadSettings();
+        EXPECT_TRUE(app.fullscreen) << "the defaults";
+        EXPECT_FALSE(app.showFps);
+        toggleSetting("fps");
+        EXPECT_TRUE(app.showFps) << "the change stays in memory";
+        EXPECT_EQ(fs::status("config").type(), type) << "left as it was";
+    }
+}
+#endif
 
 TEST_F(SettingsFile, ReadOnlyFileIsLeftUntouched) {
     if (geteuid() == 0) {

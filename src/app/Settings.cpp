@@ -1,10 +1,12 @@
 #include "app/Settings.h"
 
 #include "app/AppState.h"
+#include "app/Display.h"
+#include "assets/Files.h"
 
 #include <SFML/System/Sleep.hpp>
 #include <cctype>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
 #include <iterator>
 
@@ -25,6 +27,9 @@ const std::size_t switchCount = 3;
 const int defaultMatchWins = 5;
 const int defaultCpuLevel = 1;
 const int cpuLevelCount = 3;
+const char* const defaultSwitches = "101";
+// The first line is a few characters; more is no settings file of ours.
+const std::size_t firstLineLimit = 64;
 
 bool validMatchWins(int wins) {
     for (int choice : matchWinChoices) {
@@ -52,20 +57,29 @@ void readChoices(const std::string& line) {
     }
 }
 
+// Written in place of the file; a failed write leaves the old one.
+void writeSettingsFile(const std::string& contents) {
+    std::string failure;
+    if (!replaceFileContents(settingsFileName, contents, failure)) {
+        std::cerr << "brakmoor: could not save the settings in \"" << settingsFileName
+                  << "\": " << failure << std::endl;
+    }
+}
+
 } // namespace
 
 void loadSettings() {
     app.fullscreenToSave.reset();
-    std::ifstream in(settingsFileName);
-    if (!in) {
-        std::ofstream out(settingsFileName, std::ios::trunc);
-        out << "101";
+    std::error_code error;
+    if (!std::filesystem::exists(settingsFileName, error)) {
+        writeSettingsFile(std::string(defaultSwitches));
         return;
     }
     // Only the first line counts; a setting whose character is missing keeps
-    // its default.
-    std::string line;
-    std::getline(in, line);
+    // its default. Anything but a regular file (a pipe, a device) reads as
+    // empty and is left as it is.
+    const std::string start = readRegularFile(settingsFileName, firstLineLimit).value_or("");
+    const std::string line = start.substr(0, start.find('\n'));
     bool* const fields[] = {&app.fullscreen, &app.showFps, &app.audio};
     for (std::size_t i = 0; i < switchCount && i < line.size(); ++i) {
         *fields[i] = line[i] == '1';
@@ -81,15 +95,13 @@ void overrideFullscreen(bool fullscreen) {
 }
 
 void saveSettings() {
-    std::ofstream out(settingsFileName, std::ios::trunc);
-    if (!out) {
-        return;
-    }
     const bool fullscreen = app.fullscreenToSave.value_or(app.fullscreen);
-    out << (fullscreen ? '1' : '0') << (app.showFps ? '1' : '0') << (app.audio ? '1' : '0');
+    std::string contents = {fullscreen ? '1' : '0', app.showFps ? '1' : '0', app.audio ? '1' : '0'};
     if (app.matchWins != defaultMatchWins || app.cpuLevel != defaultCpuLevel) {
-        out << app.matchWins / 10 << app.matchWins % 10 << app.cpuLevel;
+        contents += std::to_string(app.matchWins / 10) + std::to_string(app.matchWins % 10) +
+                    std::to_string(app.cpuLevel);
     }
+    writeSettingsFile(contents);
 }
 
 bool getSetting(const std::string& key) {
@@ -160,11 +172,14 @@ void createWindow() {
         closeWindow();
     }
     app.lastWindowFullscreen = app.fullscreen;
+    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
     if (app.fullscreen) {
-        app.window->create(sf::VideoMode::getDesktopMode(), windowTitle, sf::Style::None);
+        app.window->create(desktop, windowTitle, sf::Style::None);
     } else {
         app.window->create(sf::VideoMode(windowedWidth, windowedHeight, 32), windowTitle,
                            sf::Style::Default);
+        app.window->setPosition(
+            windowPlacement(app.window->getSize(), {desktop.width, desktop.height}));
     }
     app.window->setKeyRepeatEnabled(false);
     app.uiScale = app.window->getSize().x / uiReferenceWidth;
