@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/FatalMessage.h"
 #include "app/Loop.h"
+#include "assets/AssetLoader.h"
 #include "assets/LookupError.h"
 #include "scenes/LoadingScene.h"
 
@@ -17,9 +18,11 @@ int main(int argc, char* argv[]) {
         const int status =
             runGame([] { return std::make_unique<LoadingScene>(); }, command.fullscreen);
         releaseConsole();
+        endAtOnceIfLoaderLeftRunning(status);
         return status;
     } catch (const LookupError& error) {
         reportFatal(std::string(error.what()) + ": \"" + error.key() + "\"");
+        endAtOnceIfLoaderLeftRunning(2);
         return 2;
     }
 }

@@ -11,9 +11,11 @@
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <algorithm>
+#include <future>
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 using testing_support::TempWorkingDir;
@@ -129,15 +131,40 @@ TEST(AssetLoader, DirectoryThatCannotBeOpenedIsSkippedAndTheWalkGoesOn) {
     rlimit tight = saved;
     tight.rlim_cur = open + 4;
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
-    const std::vector<std::string> files = findAssetFiles("res/");
+    std::string problem;
+    const std::vector<std::string> files = findAssetFiles("res/", &problem);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    // The real cause, said once, for when a missing asset ends the game.
+    EXPECT_NE(problem.find("cannot read the folder \"res/texture/deep/d"), std::string::npos)
+        << problem;
+    EXPECT_NE(problem.find("Too many open files"), std::string::npos) << problem;
 
     for (const std::string& file : siblings) {
         EXPECT_EQ(std::count(files.begin(), files.end(), file), 1) << file;
     }
     EXPECT_EQ(std::count(files.begin(), files.end(), deep + "/lost.png"), 0)
         << "the descriptors should have run out before the bottom";
-    EXPECT_EQ(findAssetFiles("res/").size(), siblings.size() + 1) << "all of it with room";
+    EXPECT_EQ(findAssetFiles("res/", &problem).size(), siblings.size() + 1)
+        << "all of it with room";
+    EXPECT_EQ(problem, "");
+}
+
+// A pipe or a device among the assets would block the loader for good (no
+// one ever writes to the pipe) or feed it without end: only regular files
+// and folders are walked, and a pipe where the font should be is no font.
+TEST(AssetLoader, PipesAndDevicesAreNotAssets) {
+    TempWorkingDir dir;
+    writePng("res/texture/real.png", 2, 2);
+    std::filesystem::create_directories("res/font");
+    ASSERT_EQ(mkfifo("res/texture/stuck.png", 0600), 0);
+    ASSERT_EQ(mkfifo("res/font/piped.ttf", 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", "res/texture/endless.png");
+    EXPECT_EQ(findAssetFiles("res/"), std::vector<std::string>{"res/texture/real.png"});
+    EXPECT_EQ(loadAssetDirectory("res/"), 1);
+    EXPECT_EQ(Resources::getTexture("real").getSize(), sf::Vector2u(2, 2));
+    EXPECT_THROW(Resources::getTexture("stuck"), LookupError);
+    Resources::loadFont("piped");
+    EXPECT_EQ(Resources::getFont("piped").getInfo().family, "") << "an empty font, not a hang";
 }
 #endif
 
@@ -165,6 +192,19 @@ TEST(LoadingScreen, TipsAreReadLineByLine) {
         EXPECT_EQ(readTips("tips.txt"), c.lines) << c.content;
     }
     EXPECT_TRUE(readTips("missing.txt").empty());
+
+    // A tips file fed by a device or a pipe shows no tip rather than hang
+    // or fill the memory; a huge one is read only in its first mebibyte.
+#ifndef _WIN32
+    std::filesystem::create_symlink("/dev/zero", "zero.txt");
+    EXPECT_TRUE(readTips("zero.txt").empty());
+    ASSERT_EQ(mkfifo("pipe.txt", 0600), 0);
+    EXPECT_TRUE(readTips("pipe.txt").empty());
+#endif
+    writeFile("huge.txt", std::string(3 << 20, 'x') + "\nlast\n");
+    const std::vector<std::string> huge = readTips("huge.txt");
+    ASSERT_EQ(huge.size(), 1u);
+    EXPECT_EQ(huge[0].size(), 1u << 20);
 }
 
 // Runs the real loader over a small asset directory.
@@ -202,6 +242,18 @@ TEST_F(LoadingFlow, ShowsARandomTipAndHandsOverAfterTheFade) {
     }
     EXPECT_EQ(updates, 27);
     EXPECT_NE(dynamic_cast<IntroScene*>(app.nextScene.get()), nullptr);
+}
+
+// Closing the window must end the game promptly even when the loader is
+// stuck on something that never answers: it is let go after a moment.
+TEST_F(LoadingFlow, ALoaderThatDoesNotStopIsLetGo) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    startAssetLoader({[released] { released.wait(); }, nullptr});
+    EXPECT_FALSE(stopAssetLoader(std::chrono::milliseconds(50)));
+    release.set_value();
+    EXPECT_TRUE(stopAssetLoader()) << "once it is done, a stop finds it finished";
+    EXPECT_TRUE(assetsLoaded.load());
 }
 
 TEST_F(LoadingFlow, WithoutTipsTheScreenShowsNone) {

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -22,12 +24,27 @@ const std::chrono::seconds settleTime(1);
 
 // The loader runs once per process. It is joined, not detached: at exit the
 // game must not destroy the resource maps or the menus while the loader is
-// still writing them.
+// still writing them. Only a loader that does not stop when asked is let go,
+// and then the process ends without running its destructors.
 struct LoaderThread {
     std::thread thread;
     std::mutex mutex;
     std::condition_variable wake;
     bool stopRequested = false;
+    // Whether the thread's body has returned (true while none runs).
+    bool finished = true;
+    bool leftRunning = false;
+
+    // main stops the loader before it returns; this meets a running loader
+    // only when something calls exit() on the way, and must not abort then.
+    ~LoaderThread() {
+        if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) {
+            stopAssetLoader();
+        }
+        if (thread.joinable()) {
+            thread.detach();
+        }
+    }
 };
 LoaderThread loader;
 
@@ -118,12 +135,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void walkDirectory(const fs::path& directory, std::set<fs::path>& walked,
-                   std::vector<std::string>& files) {
+struct Walk {
+    std::set<fs::path> walked;
+    std::vector<std::string> files;
+    // The first folder that could not be read, and why.
+    std::string problem;
+};
+
+void noteProblem(Walk& walk, const fs::path& directory, const std::error_code& error) {
+    if (walk.problem.empty()) {
+        walk.problem = "cannot read the folder \"" + directory.string() + "\": " + error.message();
+    }
+}
+
+void walkDirectory(const fs::path& directory, Walk& walk) {
     std::error_code error;
     // Each real directory once: a link back up the tree ends here.
     const fs::path real = fs::canonical(directory, error);
-    if (error || !walked.insert(real).second) {
+    if (error) {
+        noteProblem(walk, directory, error);
+        return;
+    }
+    if (!walk.walked.insert(real).second) {
         return;
     }
     fs::directory_iterator entries(directory, fs::directory_options::skip_permission_denied, error);
@@ -131,28 +164,41 @@ void walkDirectory(const fs::path& directory, std::set<fs::path>& walked,
         if (stopRequested()) {
             return;
         }
+        // Both follow links, so a linked folder is walked too. Anything else
+        // (a pipe, a device) would hang or flood whoever opened it.
         std::error_code typeError;
-        // is_directory follows links, so a linked folder is walked too.
-        if (entries->is_directory(typeError)) {
-            walkDirectory(entries->path(), walked, files);
-        } else {
-            files.push_back(entries->path().string());
+        const fs::file_status status = entries->status(typeError);
+        if (fs::is_directory(status)) {
+            walkDirectory(entries->path(), walk);
+        } else if (fs::is_regular_file(status)) {
+            walk.files.push_back(entries->path().string());
         }
+    }
+    if (error) {
+        noteProblem(walk, directory, error);
     }
 }
 
 } // namespace
 
-std::vector<std::string> findAssetFiles(const std::string& base) {
-    std::vector<std::string> files;
-    std::set<fs::path> walked;
-    walkDirectory(base, walked, files);
-    return files;
+std::vector<std::string> findAssetFiles(const std::string& base, std::string* problem) {
+    Walk walk;
+    walkDirectory(base, walk);
+    if (problem != nullptr) {
+        *problem = walk.problem;
+    }
+    return std::move(walk.files);
 }
 
 int loadAssetDirectory(const std::string& base) {
     std::vector<AssetKeys> found;
-    for (const std::string& file : findAssetFiles(base)) {
+    std::string problem;
+    const std::vector<std::string> files = findAssetFiles(base, &problem);
+    // Once, so that a missing asset later has its real cause beside it.
+    if (!problem.empty()) {
+        std::cerr << "brakmoor: " << problem << std::endl;
+    }
+    for (const std::string& file : files) {
         found.push_back(assetKeysFor(file.substr(base.size())));
     }
     if (stopRequested()) {
@@ -197,18 +243,47 @@ void runAssetLoader(const LoaderSteps& steps) {
 }
 
 void startAssetLoader(LoaderSteps steps) {
-    if (!loader.thread.joinable()) {
-        loader.thread = std::thread([steps = std::move(steps)] { runAssetLoader(steps); });
+    if (loader.thread.joinable()) {
+        return;
     }
-}
-
-void stopAssetLoader() {
     {
         std::lock_guard<std::mutex> lock(loader.mutex);
-        loader.stopRequested = true;
+        loader.finished = false;
     }
-    loader.wake.notify_all();
-    if (loader.thread.joinable()) {
+    loader.thread = std::thread([steps = std::move(steps)] {
+        runAssetLoader(steps);
+        {
+            std::lock_guard<std::mutex> lock(loader.mutex);
+            loader.finished = true;
+        }
+        loader.wake.notify_all();
+    });
+}
+
+bool stopAssetLoader(std::chrono::milliseconds patience) {
+    bool finished = false;
+    {
+        std::unique_lock<std::mutex> lock(loader.mutex);
+        loader.stopRequested = true;
+        loader.wake.notify_all();
+        finished = loader.wake.wait_for(lock, patience, [] { return loader.finished; });
+    }
+    if (!loader.thread.joinable()) {
+        return finished;
+    }
+    if (finished) {
         loader.thread.join();
+        return true;
+    }
+    loader.thread.detach();
+    loader.leftRunning = true;
+    return false;
+}
+
+void endAtOnceIfLoaderLeftRunning(int status) {
+    if (loader.leftRunning) {
+        std::cout.flush();
+        std::cerr.flush();
+        std::_Exit(status);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,7 +27,15 @@ void startAssetLoader(LoaderSteps steps);
 void runAssetLoader(const LoaderSteps& steps);
 // Asks a loader that is still running to finish early and waits for it, so
 // that nothing it touches is destroyed under it at exit. Safe to call always.
-void stopAssetLoader();
+// A loader still busy after `patience` (stuck on a file that never answers)
+// is let go, so that closing the window always ends the game promptly:
+// returns false, and the process must then end through
+// endAtOnceIfLoaderLeftRunning.
+inline constexpr std::chrono::milliseconds loaderStopPatience{2000};
+bool stopAssetLoader(std::chrono::milliseconds patience = loaderStopPatience);
+// Ends the process with `status` at once, without destructors, when a loader
+// had to be let go: they would destroy what it may still be writing.
+void endAtOnceIfLoaderLeftRunning(int status);
 
 // Walks `base` and loads every texture and sound found there. Returns the
 // number of files looked at.
@@ -37,7 +46,10 @@ int loadAssetDirectory(const std::string& base);
 // many open files, removed meanwhile) is skipped with whatever lies below
 // it; the walk goes on with its siblings. Linked directories are followed,
 // each real directory once, so a link loop ends the walk of that branch.
-std::vector<std::string> findAssetFiles(const std::string& base);
+// Only regular files are listed: a pipe or a device would block or flood the
+// loader. When a folder could not be read, `problem` (if given) says which
+// and why, for the first one.
+std::vector<std::string> findAssetFiles(const std::string& base, std::string* problem = nullptr);
 
 // The keys a file at `relativePath` (below the asset base) is loaded under:
 // a texture when the path holds "texture/", a sound when it holds "audio/".

@@ -1,5 +1,6 @@
 #include "assets/Resources.h"
 
+#include "assets/Files.h"
 #include "assets/LookupError.h"
 
 #include <map>
@@ -31,9 +32,10 @@ bool resDirectoryExists() {
 template <typename Map>
 void loadInto(Map& map, const std::string& key, const char* kindDirectory, const char* extension) {
     auto [entry, inserted] = map.try_emplace(key);
-    if (inserted) {
-        entry->second.loadFromFile(Resources::assetBaseDirectory() + kindDirectory + key +
-                                   extension);
+    const std::string path = Resources::assetBaseDirectory() + kindDirectory + key + extension;
+    // A pipe in its place would block the game for good.
+    if (inserted && isRegularFile(path)) {
+        entry->second.loadFromFile(path);
     }
 }
 
@@ -62,7 +64,10 @@ void loadTexture(const std::string& key) {
 }
 
 void decodeTexture(const std::string& key, sf::Image& picture) {
-    picture.loadFromFile(assetBaseDirectory() + "texture/" + key + ".png");
+    const std::string path = assetBaseDirectory() + "texture/" + key + ".png";
+    if (isRegularFile(path)) {
+        picture.loadFromFile(path);
+    }
 }
 
 void storeTexture(const std::string& key, const sf::Image& picture) {

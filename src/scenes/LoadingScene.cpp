@@ -4,6 +4,7 @@
 #include "app/BuildInfo.h"
 #include "app/Random.h"
 #include "assets/AssetLoader.h"
+#include "assets/Files.h"
 #include "assets/Resources.h"
 #include "scenes/IntroScene.h"
 #include "scenes/MenuActions.h"
@@ -14,9 +15,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
 namespace {
+
+// Far more than any list of tips; a file linked to an endless device stops here.
+const std::size_t tipsLimit = 1 << 20;
 
 const sf::Color backdropColour(20, 20, 20, 255);
 const sf::Color fadeColour(30, 30, 30);
@@ -47,7 +51,7 @@ double bobPhase() {
 
 std::vector<std::string> readTips(const std::string& path) {
     std::vector<std::string> lines;
-    std::ifstream in(path);
+    std::istringstream in(readRegularFile(path, tipsLimit).value_or(""));
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') {
