@@ -4,11 +4,13 @@
 #include "app/Random.h"
 #include "menu/Menu.h"
 
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Texture.hpp>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
-#include <set>
 
 namespace {
 
@@ -162,19 +164,11 @@ TEST(Background, TilesCoverTheWindowFromOneTileLeft) {
     ASSERT_TRUE(texture.create(256, 8));
     BackgroundScene background(texture);
     EXPECT_EQ(background.tileSize, 128);
-    const auto positions = background.tilePositions({1280, 720});
-    std::set<float> xs, ys;
-    for (const auto& p : positions) {
-        xs.insert(p.x);
-        ys.insert(p.y);
-    }
-    ASSERT_EQ(xs.size(), 12u);
-    EXPECT_EQ(*xs.begin(), -127);
-    EXPECT_EQ(*xs.rbegin(), 1281);
-    ASSERT_EQ(ys.size(), 7u);
-    EXPECT_EQ(*ys.begin(), 0);
-    EXPECT_EQ(*ys.rbegin(), 768);
-    EXPECT_EQ(positions.size(), 84u);
+    const BackgroundScene::Coverage tiles = background.coverage({1280, 720});
+    EXPECT_EQ(tiles.origin, sf::Vector2f(-127, 0));
+    // The last column starts at 1281, past the right edge; the last row at 768.
+    EXPECT_EQ(tiles.columns, 12);
+    EXPECT_EQ(tiles.rows, 7);
 }
 
 TEST(Background, ScrollWrapsEveryTile) {
@@ -188,5 +182,86 @@ TEST(Background, ScrollWrapsEveryTile) {
     }
     sf::Texture tiny;
     ASSERT_TRUE(tiny.create(1, 1));
-    EXPECT_TRUE(BackgroundScene(tiny).tilePositions({1280, 720}).empty());
+    EXPECT_EQ(BackgroundScene(tiny).coverage({1280, 720}).columns, 0);
+}
+
+// The pattern is one sprite over the repeated texture; it must look exactly
+// as the tiles laid one by one did, wherever the scroll stands.
+TEST(Background, OneSpriteGivesThePictureOfTheTilesLaidOneByOne) {
+    sf::Texture shipped;
+    ASSERT_TRUE(shipped.loadFromFile(BRAKMOOR_SOURCE_DIR "/res/texture/background.png"));
+    sf::Texture separate(shipped);
+    BackgroundScene background(shipped);
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(1280, 720));
+    const auto render = [&target](const std::function<void()>& draw) {
+        target.clear(sf::Color::Magenta);
+        draw();
+        target.display();
+        return target.getTexture().copyToImage();
+    };
+    for (int tick = 0; tick < 900; ++tick) {
+        background.scroll();
+        if (tick % 97 != 0) {
+            continue;
+        }
+        const sf::Image together = render([&] { background.draw(target); });
+        // A sprite per tile, placed as the tiles always were.
+        const sf::Image oneByOne = render([&] {
+            const double tile = background.tileSize;
+            sf::Sprite sprite(separate);
+            sprite.setScale(background.sprite.getScale());
+            for (double x = background.scrollOffset; x < 1280 + tile + 32; x += tile) {
+                for (double y = 0; y < 720 + tile; y += tile) {
+                    sprite.setPosition(static_cast<float>(x - tile), static_cast<float>(y));
+                    target.draw(sprite);
+                }
+            }
+        });
+        int differing = 0;
+        for (unsigned y = 0; y < 720; ++y) {
+            for (unsigned x = 0; x < 1280; ++x) {
+                differing += together.getPixel(x, y) != oneByOne.getPixel(x, y);
+            }
+        }
+        EXPECT_EQ(differing, 0) << "scrolled " << background.scrollOffset << " px";
+        EXPECT_NE(together.getPixel(0, 0), sf::Color::Magenta) << "the pattern covers the corner";
+        EXPECT_NE(together.getPixel(1279, 719), sf::Color::Magenta);
+    }
+}
+
+// A tiny pattern (a tile of 2 px, tens of thousands of them) is one sprite
+// over the repeated texture: it still covers the target with the pattern, its
+// stripes where they belong.
+TEST(Background, TinyPatternRepeatsOverTheWholeTarget) {
+    // Two texels of blue, two of yellow: one pixel of each on the screen.
+    sf::Image stripes;
+    stripes.create(4, 4, sf::Color::Blue);
+    for (unsigned y = 0; y < 4; ++y) {
+        stripes.setPixel(2, y, sf::Color::Yellow);
+        stripes.setPixel(3, y, sf::Color::Yellow);
+    }
+    sf::Texture texture;
+    ASSERT_TRUE(texture.loadFromImage(stripes));
+    BackgroundScene background(texture);
+    ASSERT_EQ(background.tileSize, 2);
+    // Off the whole pixel, where the texels' edges would fall on pixel centres.
+    background.scroll();
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(640, 480));
+    target.clear(sf::Color::Magenta);
+    background.draw(target);
+    target.display();
+    EXPECT_EQ(background.tileVertices.getVertexCount(), 0u) << "not laid tile by tile";
+    const sf::Image picture = target.getTexture().copyToImage();
+    for (unsigned x = 0; x < 640; ++x) {
+        const sf::Color top = picture.getPixel(x, 0);
+        ASSERT_TRUE(top == sf::Color::Blue || top == sf::Color::Yellow) << x;
+        if (x > 0) {
+            ASSERT_NE(top, picture.getPixel(x - 1, 0)) << "the stripes take turns at " << x;
+        }
+        for (unsigned y = 1; y < 480; y += 7) {
+            ASSERT_EQ(picture.getPixel(x, y), top) << x << ", " << y;
+        }
+    }
 }

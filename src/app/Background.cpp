@@ -8,10 +8,14 @@ const float tileScale = 0.5f;
 const float scrollStep = 0.6f;
 // Columns reach this far past the right edge, so the wrap never shows a gap.
 const double rightOverrun = 32;
+// Up to this many tiles are laid one by one (in one draw); a pattern that
+// needs more is one sprite over the repeated texture.
+const int maxTilesLaidOneByOne = 256;
 
 } // namespace
 
-BackgroundScene::BackgroundScene(const sf::Texture& texture) {
+BackgroundScene::BackgroundScene(sf::Texture& texture) {
+    texture.setRepeated(true);
     sprite.setTexture(texture);
     sprite.setScale(tileScale, tileScale);
     tileSize = static_cast<int>(texture.getSize().x * sprite.getScale().x);
@@ -24,25 +28,64 @@ void BackgroundScene::scroll() {
     }
 }
 
-std::vector<sf::Vector2f> BackgroundScene::tilePositions(sf::Vector2u targetSize) const {
-    std::vector<sf::Vector2f> positions;
+BackgroundScene::Coverage BackgroundScene::coverage(sf::Vector2u targetSize) const {
+    Coverage tiles;
     if (tileSize <= 0) {
-        return positions;
+        return tiles;
     }
     const double width = targetSize.x;
     const double height = targetSize.y;
-    // Columns start one tile left of the scroll position.
+    // Counted the way the tiles are laid, so the edges fall where they
+    // always have.
     for (double x = scrollOffset; x < width + tileSize + rightOverrun; x += tileSize) {
-        for (double y = 0; y < height + tileSize; y += tileSize) {
-            positions.emplace_back(static_cast<float>(x - tileSize), static_cast<float>(y));
-        }
+        ++tiles.columns;
     }
-    return positions;
+    for (double y = 0; y < height + tileSize; y += tileSize) {
+        ++tiles.rows;
+    }
+    tiles.origin = {static_cast<float>(scrollOffset - tileSize), 0.0f};
+    return tiles;
 }
 
 void BackgroundScene::draw(sf::RenderTarget& target) {
-    for (const sf::Vector2f& position : tilePositions(target.getSize())) {
-        sprite.setPosition(position);
-        target.draw(sprite);
+    const Coverage tiles = coverage(target.getSize());
+    const sf::Texture* texture = sprite.getTexture();
+    if (tiles.columns == 0 || texture == nullptr) {
+        return;
     }
+    if (tiles.columns * tiles.rows > maxTilesLaidOneByOne) {
+        // A tiny pattern: one sprite over the repeated texture, whatever
+        // the number of tiles.
+        sprite.setTextureRect({0, 0, static_cast<int>(texture->getSize().x) * tiles.columns,
+                               static_cast<int>(texture->getSize().y) * tiles.rows});
+        sprite.setPosition(tiles.origin);
+        target.draw(sprite);
+        return;
+    }
+    // Each tile's two triangles exactly as its own sprite would give them,
+    // so the picture is the same to the pixel, in one draw.
+    sprite.setTextureRect(
+        {0, 0, static_cast<int>(texture->getSize().x), static_cast<int>(texture->getSize().y)});
+    const sf::FloatRect local = sprite.getLocalBounds();
+    const sf::Vector2f corners[] = {{local.left, local.top},
+                                    {local.left, local.top + local.height},
+                                    {local.left + local.width, local.top},
+                                    {local.left + local.width, local.top + local.height}};
+    // The order a sprite's strip of four corners is drawn in.
+    const int stripOrder[] = {0, 1, 2, 2, 1, 3};
+    tileVertices.clear();
+    tileVertices.setPrimitiveType(sf::Triangles);
+    double x = scrollOffset;
+    for (int column = 0; column < tiles.columns; ++column, x += tileSize) {
+        double y = 0;
+        for (int row = 0; row < tiles.rows; ++row, y += tileSize) {
+            sprite.setPosition(static_cast<float>(x - tileSize), static_cast<float>(y));
+            const sf::Transform& place = sprite.getTransform();
+            for (int corner : stripOrder) {
+                tileVertices.append(
+                    sf::Vertex(place.transformPoint(corners[corner]), corners[corner]));
+            }
+        }
+    }
+    target.draw(tileVertices, sf::RenderStates(texture));
 }

@@ -3,21 +3,30 @@
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Texture.hpp>
-#include <vector>
+#include <SFML/Graphics/VertexArray.hpp>
 
 // The scrolling pattern behind every scene once the assets are loaded.
 class BackgroundScene {
 public:
-    explicit BackgroundScene(const sf::Texture& texture);
+    // The texture is set to repeat: a pattern of many tiles (a tiny texture)
+    // is drawn as one sprite, so it costs no more than the shipped one.
+    explicit BackgroundScene(sf::Texture& texture);
 
     // One tick of scrolling: 0.6 px to the right, wrapping every tile.
     void scroll();
     void draw(sf::RenderTarget& target);
 
-    // Top-left corners of the tiles that cover a target of the given size.
-    std::vector<sf::Vector2f> tilePositions(sf::Vector2u targetSize) const;
+    // The tiles that cover a target: the first one's top left corner (one
+    // tile left of the scroll position) and how many columns and rows follow.
+    struct Coverage {
+        sf::Vector2f origin;
+        int columns = 0;
+        int rows = 0;
+    };
+    Coverage coverage(sf::Vector2u targetSize) const;
 
     sf::Sprite sprite;
+    sf::VertexArray tileVertices;
     int tileSize = 0;
     float scrollOffset = 1.0f;
 };
