@@ -1,29 +1,85 @@
 #include "app/Display.h"
 
+#include <algorithm>
+
+sf::Vector2u fitWindowSize(sf::Vector2u size, bool fullscreen, sf::Vector2u desktop,
+                           sf::Vector2u minimum, unsigned drawableMax) {
+    if (fullscreen) {
+        size = {std::min(size.x, desktop.x), std::min(size.y, desktop.y)};
+    } else {
+        size = {std::max(size.x, minimum.x), std::max(size.y, minimum.y)};
+    }
+    return {std::min(size.x, drawableMax), std::min(size.y, drawableMax)};
+}
+
+sf::Vector2i windowPlacement(sf::Vector2u size, sf::Vector2u desktop) {
+    const auto offset = [](unsigned window, unsigned screen) {
+        return window < screen ? static_cast<int>((screen - window) / 2) : 0;
+    };
+    return {offset(size.x, desktop.x), offset(size.y, desktop.y)};
+}
+
 #if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
+#include <GL/glx.h>
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
+
+namespace {
+
+// Xlib calls this when the display goes away (the server ends, the window is
+// killed) and ends the process with exit() if it returns. Destructors would
+// then talk to the lost display or wait for threads, so end at once, with a
+// line that says why; the settings file is only ever replaced whole, so it
+// is intact whenever this happens.
+int onLostDisplay(Display*) {
+    static const char message[] = "brakmoor: lost the connection to the display\n";
+    const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    static_cast<void>(written);
+    _exit(1);
+}
+
+// The name comes from the environment: keep it to one printable line.
+std::string shownName(const char* name) {
+    std::string shown;
+    for (const char* c = name; *c != '\0' && shown.size() < 64; ++c) {
+        shown += std::isprint(static_cast<unsigned char>(*c)) ? *c : '?';
+    }
+    return shown;
+}
+
+} // namespace
 
 std::string missingDisplayReason() {
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0') {
         return "no display (is DISPLAY set?)";
     }
-    if (Display* display = XOpenDisplay(nullptr)) {
-        XCloseDisplay(display);
-        return "";
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return "cannot connect to the display \"" + shownName(name) + "\"";
     }
-    // The name comes from the environment: keep it to one printable line.
-    std::string shown;
-    for (const char* c = name; *c != '\0' && shown.size() < 64; ++c) {
-        shown += std::isprint(static_cast<unsigned char>(*c)) ? *c : '?';
+    // Without GLX the window's OpenGL context cannot be made, and the
+    // attempt crashes inside the driver.
+    int errorBase = 0;
+    int eventBase = 0;
+    const bool hasOpenGl = glXQueryExtension(display, &errorBase, &eventBase);
+    XCloseDisplay(display);
+    if (!hasOpenGl) {
+        return "the display \"" + shownName(name) + "\" offers no OpenGL (GLX)";
     }
-    return "cannot connect to the display \"" + shown + "\"";
+    return "";
+}
+
+void endOnLostDisplay() {
+    XSetIOErrorHandler(onLostDisplay);
 }
 #else
 std::string missingDisplayReason() {
     return "";
 }
+
+void endOnLostDisplay() {}
 #endif

@@ -10,6 +10,7 @@
 #include "assets/Resources.h"
 
 #include <SFML/Graphics/Text.hpp>
+#include <SFML/Graphics/Texture.hpp>
 #include <SFML/Window/Event.hpp>
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,8 @@ const sf::Time tickStep = sf::seconds(1.0f / 60.0f);
 
 namespace {
 
+// The smallest window the windowed game allows: its screens are laid out
+// for 1280 x 720.
 const unsigned minimumWidth = 1280;
 const unsigned minimumHeight = 720;
 const int soundPurgeInterval = 200;
@@ -54,7 +57,13 @@ void handleKeyPressed(sf::Keyboard::Key key) {
 
 void handleResize() {
     const sf::Vector2u size = app.window->getSize();
-    app.window->setSize({std::max(size.x, minimumWidth), std::max(size.y, minimumHeight)});
+    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+    const sf::Vector2u allowed =
+        fitWindowSize(size, app.lastWindowFullscreen, {desktop.width, desktop.height},
+                      {minimumWidth, minimumHeight}, sf::Texture::getMaximumSize());
+    if (allowed != size) {
+        app.window->setSize(allowed);
+    }
     // A resize stalls the window; do not catch up on that time.
     app.accumulator = sf::Time::Zero;
     app.tickClock.restart();
@@ -251,6 +260,7 @@ int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene,
         std::cerr << "brakmoor: cannot open a window: " << reason << std::endl;
         return windowUnavailableStatus;
     }
+    endOnLostDisplay();
     loadSettings();
     if (fullscreenThisRun) {
         overrideFullscreen(*fullscreenThisRun);

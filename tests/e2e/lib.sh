@@ -18,17 +18,41 @@ TEST_NAME="$(basename "$0" .test.sh)"
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/brakmoor-e2e.XXXXXX")"
 GAME_PID=""
 WID=""
+OWN_SERVER=""
 mkdir -p "$ARTIFACTS"
 
 cleanup() {
     if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then
         kill -9 "$GAME_PID" 2>/dev/null || true
     fi
+    if [ -n "$OWN_SERVER" ]; then
+        kill "$OWN_SERVER" 2>/dev/null || true
+    fi
     rm -rf "$WORK"
 }
 trap cleanup EXIT
 
 log() { echo "[$TEST_NAME] $*"; }
+
+# own_display [Xvfb OPTIONS...]: a further X server that this test may end
+# or shape as it likes (a small screen, no OpenGL); it becomes the display of
+# the game and the tools from here on. OWN_SERVER is its process.
+own_display() {
+    local ready="$WORK/display-ready" number
+    rm -f "$ready"
+    mkfifo "$ready"
+    Xvfb -displayfd 9 -nolisten tcp -noreset "$@" 9>"$ready" 2>"$WORK/xvfb.log" &
+    OWN_SERVER=$!
+    read -r -t 30 number <"$ready" || fail "the test's own X server did not start"
+    export DISPLAY=":$number"
+}
+
+# Ends the test's own X server, as a crash or a lost connection would.
+end_own_display() {
+    kill -9 "$OWN_SERVER" 2>/dev/null || true
+    wait "$OWN_SERVER" 2>/dev/null || true
+    OWN_SERVER=""
+}
 
 fail() {
     echo "FAIL [$TEST_NAME]: $*"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Started where there is no display (DISPLAY unset, or naming no server), the
+# Started where there is no display (DISPLAY unset, naming no server, or one
+# without OpenGL), the
 # game says so in one line on standard error and ends with a plain failure
 # status, not an abort; it writes nothing, not even the settings file.
 source "$(dirname "$0")/lib.sh"
@@ -22,6 +23,10 @@ check_no_display() {
 }
 
 check_no_display "DISPLAY unset" -u DISPLAY
+# A server without OpenGL would crash the game as it makes its window.
+own_display -extension GLX -screen 0 1280x1024x24
+check_no_display "a display without GLX" DISPLAY="$DISPLAY"
+grep -q 'offers no OpenGL' "$WORK/stderr.log" || fail "the reason does not name OpenGL"
 check_no_display "DISPLAY naming no server" DISPLAY=:97
 grep -q 'is DISPLAY set' "$WORK/stderr.log" && fail "a display was named: the hint does not fit"
 log "passed"
