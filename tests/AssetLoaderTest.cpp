@@ -11,8 +11,10 @@
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <algorithm>
+#include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <iterator>
 #ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -167,6 +169,45 @@ TEST(AssetLoader, PipesAndDevicesAreNotAssets) {
     EXPECT_EQ(Resources::getFont("piped").getInfo().family, "") << "an empty font, not a hang";
 }
 #endif
+
+// A font whose outlines are lost (here: its glyph table zeroed, the rest
+// intact) loads without a word from SFML and draws every text as dots; the
+// game says so once. A whole font says nothing.
+TEST(AssetLoader, AFontThatCannotDrawLettersIsSaidOnce) {
+    TempWorkingDir dir;
+    std::filesystem::create_directories("res/font");
+    std::filesystem::copy_file(BRAKMOOR_SOURCE_DIR "/res/font/clean.ttf", "res/font/whole.ttf");
+    std::ifstream in("res/font/whole.ttf", std::ios::binary);
+    std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto bigEndian = [&font](std::size_t at, int bytes) {
+        std::size_t value = 0;
+        for (int i = 0; i < bytes; ++i) {
+            value = value << 8 | static_cast<unsigned char>(font[at + i]);
+        }
+        return value;
+    };
+    bool zeroed = false;
+    for (std::size_t table = 0; table < bigEndian(4, 2); ++table) {
+        const std::size_t entry = 12 + 16 * table;
+        if (font.compare(entry, 4, "glyf") == 0) {
+            std::fill_n(font.begin() + bigEndian(entry + 8, 4), bigEndian(entry + 12, 4), '\0');
+            zeroed = true;
+        }
+    }
+    ASSERT_TRUE(zeroed) << "the shipped font has no glyph table";
+    writeFile("res/font/damaged.ttf", font);
+
+    testing::internal::CaptureStderr();
+    Resources::loadFont("whole");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    testing::internal::CaptureStderr();
+    Resources::loadFont("damaged");
+    Resources::loadFont("damaged");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("the font \"damaged\" cannot draw letters"), std::string::npos) << said;
+}
 
 TEST(AssetLoader, MissingDirectoryLoadsNothing) {
     TempWorkingDir dir;

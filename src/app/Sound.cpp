@@ -20,7 +20,7 @@ void playSound(const std::string& name) {
 }
 
 void startVoice(const std::string& key) {
-    if (!app.audio) {
+    if (!app.audio || !Resources::audioDeviceOpen()) {
         return;
     }
     liveSounds.emplace_back();

@@ -3,7 +3,14 @@
 #include "assets/Files.h"
 #include "assets/LookupError.h"
 
+#include <SFML/System/Err.hpp>
+#include <functional>
+#include <iostream>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <sstream>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -17,6 +24,38 @@ namespace {
 std::map<std::string, sf::Texture> textures;
 std::map<std::string, sf::Font> fonts;
 std::map<std::string, sf::SoundBuffer> soundBuffers;
+// Sounds found while there was no audio device: known by name, so that the
+// game picks among their variants as it would with sound, but never loaded.
+std::set<std::string> silentSounds;
+
+std::once_flag audioProbe;
+bool audioOpen = true;
+// Holds the audio device open for the whole run once it has opened.
+std::unique_ptr<sf::SoundBuffer> audioHold;
+
+// Runs `work` with SFML's error output kept, and returns what it said.
+std::string sayingOfSfml(const std::function<void()>& work) {
+    std::ostringstream said;
+    std::streambuf* const previous = sf::err().rdbuf(said.rdbuf());
+    work();
+    sf::err().rdbuf(previous);
+    return said.str();
+}
+
+// Letters every screen of the game shows; a font that cannot draw them
+// (a damaged file) would draw every text as dots.
+const char knownGlyphs[] = "Aa0";
+const unsigned glyphCheckSize = 32;
+
+bool drawsKnownGlyphs(const sf::Font& font) {
+    for (const char* c = knownGlyphs; *c != '\0'; ++c) {
+        const sf::Glyph& glyph = font.getGlyph(static_cast<sf::Uint32>(*c), glyphCheckSize, false);
+        if (glyph.bounds.width <= 0 || glyph.bounds.height <= 0) {
+            return false;
+        }
+    }
+    return true;
+}
 
 bool resDirectoryExists() {
 #ifdef _WIN32
@@ -79,10 +118,40 @@ void storeTexture(const std::string& key, const sf::Image& picture) {
     }
 }
 void loadFont(const std::string& key) {
+    const bool known = fonts.count(key) != 0;
     loadInto(fonts, key, "font/", ".ttf");
+    if (!known && !drawsKnownGlyphs(fonts[key])) {
+        std::cerr << "brakmoor: the font \"" << key
+                  << "\" cannot draw letters (is its file damaged?); texts will not show"
+                  << std::endl;
+    }
 }
 void loadSoundBuffer(const std::string& key) {
+    if (!audioDeviceOpen()) {
+        silentSounds.insert(key);
+        return;
+    }
     loadInto(soundBuffers, key, "audio/", ".wav");
+}
+
+bool audioDeviceOpen() {
+    std::call_once(audioProbe, [] {
+        // SFML opens the device with the first sound object and, when that
+        // fails, complains at every sound after it: ask once, quietly.
+        const std::string said =
+            sayingOfSfml([] { audioHold = std::make_unique<sf::SoundBuffer>(); });
+        if (said.find("Failed to open the audio device") != std::string::npos) {
+            audioOpen = false;
+            sayingOfSfml([] { audioHold.reset(); });
+            std::cerr << "brakmoor: no audio device could be opened; playing without sound"
+                      << std::endl;
+        } else {
+            // The device opened silently: anything said meanwhile came from
+            // another thread's work (a picture that would not decode).
+            sf::err() << said << std::flush;
+        }
+    });
+    return audioOpen;
 }
 
 sf::Texture& getTexture(const std::string& key) {
@@ -96,7 +165,7 @@ sf::SoundBuffer& getSoundBuffer(const std::string& key) {
 }
 
 bool hasSoundBuffer(const std::string& key) {
-    return soundBuffers.count(key) != 0;
+    return soundBuffers.count(key) != 0 || silentSounds.count(key) != 0;
 }
 
 } // namespace Resources

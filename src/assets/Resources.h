@@ -23,7 +23,9 @@ void loadTexture(const std::string& key);
 // storeTexture keeps the picture under `key` unless the key is present.
 void decodeTexture(const std::string& key, sf::Image& picture);
 void storeTexture(const std::string& key, const sf::Image& picture);
+// A font that cannot draw a few common letters is said once on standard error.
 void loadFont(const std::string& key);
+// Without an audio device only the name is kept.
 void loadSoundBuffer(const std::string& key);
 
 // Lookups; an unknown key raises LookupError ("Texture Not Found", ...).
@@ -31,6 +33,12 @@ sf::Texture& getTexture(const std::string& key);
 sf::Font& getFont(const std::string& key);
 sf::SoundBuffer& getSoundBuffer(const std::string& key);
 
+// Whether a sound of that name was found (with or without an audio device).
 bool hasSoundBuffer(const std::string& key);
+
+// Whether the audio device opened. Asked once per run, on first use; when it
+// did not, one line says so, sounds are known by name only and nothing is
+// played (the saved setting stays as it is).
+bool audioDeviceOpen();
 
 } // namespace Resources
