@@ -55,6 +55,12 @@ bool isRegularFile(const std::string& path) {
     return fs::is_regular_file(fs::status(path, error));
 }
 
+bool isSomethingElseThanAFile(const std::string& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    return fs::exists(status) && !fs::is_regular_file(status);
+}
+
 std::optional<std::string> readRegularFile(const std::string& path, std::size_t limit) {
     if (!isRegularFile(path)) {
         return std::nullopt;

@@ -10,6 +10,9 @@
 
 // Whether `path` is a regular file, or a link to one.
 bool isRegularFile(const std::string& path);
+// Whether something is at `path` that is no regular file (a pipe, a device,
+// a folder): opening it could block or read without end.
+bool isSomethingElseThanAFile(const std::string& path);
 
 // The first `limit` bytes of the regular file `path`; nothing when it is
 // missing, unreadable or not a regular file.

@@ -72,8 +72,9 @@ template <typename Map>
 void loadInto(Map& map, const std::string& key, const char* kindDirectory, const char* extension) {
     auto [entry, inserted] = map.try_emplace(key);
     const std::string path = Resources::assetBaseDirectory() + kindDirectory + key + extension;
-    // A pipe in its place would block the game for good.
-    if (inserted && isRegularFile(path)) {
+    // A pipe in its place would block the game for good; a missing file is
+    // left to SFML, which says so.
+    if (inserted && !isSomethingElseThanAFile(path)) {
         entry->second.loadFromFile(path);
     }
 }
@@ -104,7 +105,7 @@ void loadTexture(const std::string& key) {
 
 void decodeTexture(const std::string& key, sf::Image& picture) {
     const std::string path = assetBaseDirectory() + "texture/" + key + ".png";
-    if (isRegularFile(path)) {
+    if (!isSomethingElseThanAFile(path)) {
         picture.loadFromFile(path);
     }
 }
