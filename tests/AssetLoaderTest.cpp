@@ -15,6 +15,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <thread>
 #ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -295,6 +296,18 @@ TEST_F(LoadingFlow, ALoaderThatDoesNotStopIsLetGo) {
     release.set_value();
     EXPECT_TRUE(stopAssetLoader()) << "once it is done, a stop finds it finished";
     EXPECT_TRUE(assetsLoaded.load());
+}
+
+// A library that gives up calls exit() while the loader runs (Xlib does when
+// the display goes): the process ends with that status, not an abort.
+TEST(LoadingFlowDeathTest, ExitWhileTheLoaderRunsDoesNotAbort) {
+    TempWorkingDir dir;
+    EXPECT_EXIT(
+        {
+            startAssetLoader({[] { std::this_thread::sleep_for(std::chrono::hours(1)); }, nullptr});
+            std::exit(3);
+        },
+        testing::ExitedWithCode(3), "");
 }
 
 TEST_F(LoadingFlow, WithoutTipsTheScreenShowsNone) {

@@ -41,6 +41,12 @@ int onLostDisplay(Display*) {
     _exit(1);
 }
 
+// Xlib's own handler of a failed request (the window destroyed from outside)
+// prints a page about it and calls exit(): end the same way as above.
+int onDisplayError(Display* display, XErrorEvent*) {
+    return onLostDisplay(display);
+}
+
 // The name comes from the environment: keep it to one printable line.
 std::string shownName(const char* name) {
     std::string shown;
@@ -75,6 +81,7 @@ std::string missingDisplayReason() {
 
 void endOnLostDisplay() {
     XSetIOErrorHandler(onLostDisplay);
+    XSetErrorHandler(onDisplayError);
 }
 #else
 std::string missingDisplayReason() {

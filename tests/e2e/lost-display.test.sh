@@ -2,7 +2,8 @@
 # The display goes away under the game: its X server ends (in each phase:
 # loading, title, menu, round) or the window's connection is killed. The game
 # says so in one line, ends with status 1 (no abort, no core), and the
-# settings file is as it was.
+# settings file is as it was. The same when its window is destroyed from
+# outside.
 source "$(dirname "$0")/lib.sh"
 
 use_shipped_res
@@ -48,5 +49,11 @@ done
 start_on_own_display menu
 xkill -id "$WID" >/dev/null
 expect_lost_display "xkill in the menu"
+end_own_display
+
+# The window destroyed from outside in a round: the game's next request on it fails.
+start_on_own_display round
+"$XCLOSE" --destroy "$WID"
+expect_lost_display "window destroyed in a round"
 end_own_display
 log "passed"
