@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <thread>
@@ -64,20 +65,24 @@ std::optional<std::string> takeKey(std::string& path, const std::string& kindDir
     return path.size() < 4 ? path : path.substr(0, path.size() - 4);
 }
 
-// The pictures of one walk, decoded by whichever thread takes each first. A
-// picture is written only by the thread that took it and read only once it
-// is marked ready; sf::Image cannot be moved, so each is decoded in place.
+// The pictures of one walk, decoded by whichever thread takes each first,
+// the largest files first: a large picture left to the end would keep both
+// threads waiting on one. A picture is written only by the thread that took
+// it and read only once it is marked ready; sf::Image cannot be moved, so
+// each is decoded in place.
 class PictureQueue {
 public:
     explicit PictureQueue(const std::vector<AssetKeys>& found)
-        : found(found), pictures(found.size()), ready(found.size(), false) {}
+        : found(found), order(largestFirst(found)), pictures(found.size()),
+          ready(found.size(), false) {}
 
     // Decodes the next picture no thread has taken; false when none is left.
     bool decodeNext() {
-        const std::size_t i = next.fetch_add(1);
-        if (i >= found.size()) {
+        const std::size_t slot = next.fetch_add(1);
+        if (slot >= order.size()) {
             return false;
         }
+        const std::size_t i = order[slot];
         if (found[i].texture && !stopRequested()) {
             Resources::decodeTexture(*found[i].texture, pictures[i].emplace());
         }
@@ -113,7 +118,27 @@ private:
         return ready[i];
     }
 
+    // The files' indices by the size of the picture each would decode.
+    static std::vector<std::size_t> largestFirst(const std::vector<AssetKeys>& found) {
+        std::vector<std::uintmax_t> sizes(found.size(), 0);
+        const std::string base = Resources::assetBaseDirectory();
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            if (found[i].texture) {
+                std::error_code error;
+                const std::uintmax_t size = std::filesystem::file_size(
+                    base + "texture/" + *found[i].texture + ".png", error);
+                sizes[i] = error ? 0 : size;
+            }
+        }
+        std::vector<std::size_t> order(found.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&sizes](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+        return order;
+    }
+
     const std::vector<AssetKeys>& found;
+    const std::vector<std::size_t> order;
     std::vector<std::optional<sf::Image>> pictures;
     std::vector<bool> ready;
     std::atomic<std::size_t> next{0};
