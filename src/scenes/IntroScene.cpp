@@ -63,13 +63,16 @@ void IntroScene::update() {
 void IntroScene::draw(sf::RenderTarget& target) {
     const sf::Vector2f size(target.getSize());
 
-    // The cover does not shake with the view.
-    const sf::View shakenView = target.getView();
-    target.setView(target.getDefaultView());
-    sf::RectangleShape cover(size);
-    cover.setFillColor(sf::Color(coverColour.r, coverColour.g, coverColour.b, overlayAlpha));
-    target.draw(cover);
-    target.setView(shakenView);
+    // The cover does not shake with the view. Once lifted it changes no
+    // pixel, and a full-screen blend is dear on a software renderer.
+    if (overlayAlpha > 0) {
+        const sf::View shakenView = target.getView();
+        target.setView(target.getDefaultView());
+        sf::RectangleShape cover(size);
+        cover.setFillColor(sf::Color(coverColour.r, coverColour.g, coverColour.b, overlayAlpha));
+        target.draw(cover);
+        target.setView(shakenView);
+    }
 
     // In the cover's colour: it shows only as the cover lifts.
     sf::Text prompt("Press Space to Start", Resources::getFont("clean"), promptSize);
