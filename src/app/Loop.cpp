@@ -11,6 +11,7 @@
 
 #include <SFML/Graphics/Text.hpp>
 #include <SFML/Graphics/Texture.hpp>
+#include <SFML/System/Sleep.hpp>
 #include <SFML/Window/Event.hpp>
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,8 @@ namespace {
 const unsigned minimumWidth = 1280;
 const unsigned minimumHeight = 720;
 const int soundPurgeInterval = 200;
+// Well under a tick (16.7 ms), so ticks still start on time.
+const sf::Time idleNap = sf::milliseconds(1);
 // Keeps the modulus of the shake offset above zero.
 const double shakeGuard = 1e-10;
 
@@ -278,6 +281,10 @@ int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene,
         if (runDueTicks(counters) > 0) {
             renderFrame();
             ++counters.frames;
+        } else {
+            // Nothing is due before the next tick: give the processor to the
+            // loader and the rest of the machine rather than spin.
+            sf::sleep(idleNap);
         }
         const sf::Time passDuration = frameClock.restart();
         app.accumulator += app.tickClock.restart();
