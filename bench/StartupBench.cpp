@@ -1,12 +1,17 @@
 // Start-up: the asset loader's walk and decode of the shipped res/.
 
 #include "BenchSupport.h"
+#include "app/AppState.h"
+#include "app/Loop.h"
 #include "assets/AssetLoader.h"
 #include "assets/Resources.h"
+#include "scenes/LoadingScene.h"
 
 #include <SFML/Audio/SoundBuffer.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/Window/Context.hpp>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <filesystem>
 
@@ -36,6 +41,40 @@ void LoaderCold(benchmark::State& state) {
 }
 BENCHMARK(LoaderCold)
     ->Name("Startup/LoaderCold")
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The loading as the game does it: the loader on its threads while the main
+// loop runs the loading screen in a 1280 x 720 window, from the start of the
+// loader until every file is in the store. Once per process, like LoaderCold.
+void LoaderBesideTheLoop(benchmark::State& state) {
+    if (bench::assetsInStore()) {
+        state.SkipWithError("the store is already filled; run this benchmark on its own");
+        return;
+    }
+    app.audio = false;
+    app.window = std::make_unique<sf::RenderWindow>(sf::VideoMode(1280, 720), "Brakmoor bench");
+    app.sharedView = app.window->getView();
+    std::atomic<bool> filesLoaded{false};
+    for (auto _ : state) {
+        // The loading screen's own start of the loader finds this one running.
+        startAssetLoader({[&filesLoaded] { filesLoaded = true; }, nullptr});
+        app.currentScene = std::make_unique<LoadingScene>();
+        LoopCounters counters;
+        sf::Clock frameClock;
+        while (!filesLoaded) {
+            runLoopPass(counters, frameClock);
+        }
+    }
+    // Skips the loader's pause that keeps the screen up a moment.
+    stopAssetLoader();
+    releaseScenes();
+    app.window.reset();
+}
+BENCHMARK(LoaderBesideTheLoop)
+    ->Name("Startup/LoaderBesideTheLoop")
     ->Iterations(1)
     ->Repetitions(1)
     ->UseRealTime()

@@ -277,19 +277,23 @@ int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene,
     app.sharedView = app.window->getView();
 
     while (windowIsOpen()) {
-        pumpEvents();
-        if (runDueTicks(counters) > 0) {
-            renderFrame();
-            ++counters.frames;
-        } else {
-            // Nothing is due before the next tick: give the processor to the
-            // loader and the rest of the machine rather than spin.
-            sf::sleep(idleNap);
-        }
-        const sf::Time passDuration = frameClock.restart();
-        app.accumulator += app.tickClock.restart();
-        publishCounters(counters, passDuration);
-        swapScenes();
+        runLoopPass(counters, frameClock);
     }
     return 0;
+}
+
+void runLoopPass(LoopCounters& counters, sf::Clock& frameClock) {
+    pumpEvents();
+    if (runDueTicks(counters) > 0) {
+        renderFrame();
+        ++counters.frames;
+    } else {
+        // Nothing is due before the next tick: give the processor to the
+        // loader and the rest of the machine rather than spin.
+        sf::sleep(idleNap);
+    }
+    const sf::Time passDuration = frameClock.restart();
+    app.accumulator += app.tickClock.restart();
+    publishCounters(counters, passDuration);
+    swapScenes();
 }

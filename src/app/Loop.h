@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Controllers.h"
+#include <SFML/System/Clock.hpp>
 #include <SFML/System/Time.hpp>
 #include <SFML/System/Vector2.hpp>
 
@@ -47,6 +48,9 @@ void destroyReplacedScenes();
 // Destroys the current scene, then the pending one (the current scene may
 // hold the pending one and must still see it installed), then the replaced.
 void releaseScenes();
+// One pass of the main loop: events, the ticks that are due and then a
+// frame (or a short nap when none is due), the counters, the scene swap.
+void runLoopPass(LoopCounters& counters, sf::Clock& frameClock);
 // This frame's random view offset from the shake; decays the shake.
 sf::Vector2f nextShakeOffset();
 
