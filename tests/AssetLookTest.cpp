@@ -193,11 +193,19 @@ TEST_F(AssetLook, LogoGlowIsLightRightAtTheOutlineOverTheDarkPanel) {
     // brown stain), and it must fade out within a few dozen pixels.
     sf::RenderTexture target;
     ASSERT_TRUE(target.create(1280, 720));
+    // Each picture about its centre, at the window's centre, as the title does.
+    const auto centred = [this](const char* key) {
+        sf::Sprite picture(texture(key));
+        picture.setOrigin(sf::Vector2f(picture.getTexture()->getSize()) / 2.0f);
+        picture.setPosition(640, 360);
+        return picture;
+    };
     target.clear(menuPanel);
-    sf::Sprite blur(texture("title-screen/text-blur"));
-    target.draw(blur, sf::BlendAdd);
+    target.draw(centred("title-screen/text-blur"), sf::BlendAdd);
     const sf::Image glow = finish(target);
-    const sf::Image logo = texture("title-screen/text").copyToImage();
+    target.clear(sf::Color::Transparent);
+    target.draw(centred("title-screen/text"), sf::BlendNone);
+    const sf::Image logo = finish(target);
 
     // The pixels within a square of `reach` of a visible logo pixel: a
     // running count along the rows, then along the columns.

@@ -33,11 +33,16 @@ struct ExpectedSize {
 
 // Keys whose size the game's placement fixes.
 const std::vector<ExpectedSize> fixedSizes = {
-    {"title-screen/text", 1280, 720},   {"title-screen/text-blur", 1280, 720},
-    {"title-screen/shadow", 1280, 720}, {"key/wasd", 500, 500},
-    {"key/arrows", 500, 500},           {"key/who-tf-came-up-with-this-one", 500, 500},
+    {"key/wasd", 500, 500},
+    {"key/arrows", 500, 500},
+    {"key/who-tf-came-up-with-this-one", 500, 500},
     {"key/numpad", 500, 500},
 };
+
+// Drawn about their own centre, which is the logo's: they hold only their
+// visible part, with as much room on either side.
+const std::vector<std::string> titleKeys = {"title-screen/text", "title-screen/text-blur",
+                                            "title-screen/shadow"};
 
 std::vector<std::string> powerupKeys() {
     std::vector<std::string> keys;
@@ -63,6 +68,7 @@ std::vector<std::string> allTextureKeys() {
     for (const ExpectedSize& s : fixedSizes) {
         keys.push_back(s.key);
     }
+    keys.insert(keys.end(), titleKeys.begin(), titleKeys.end());
     for (const std::string& k : powerupKeys()) {
         keys.push_back(k);
     }
@@ -144,6 +150,15 @@ TEST_F(AssetSet, EveryTextureKeyLoadsThroughTheStore) {
         EXPECT_EQ(Resources::getTexture(expected.key).getSize(),
                   sf::Vector2u(expected.width, expected.height));
     }
+    for (const std::string& key : titleKeys) {
+        SCOPED_TRACE(key);
+        // Even, so that the centre falls between pixels as on the screen's.
+        const sf::Vector2u size = Resources::getTexture(key).getSize();
+        EXPECT_EQ(size.x % 2, 0u);
+        EXPECT_EQ(size.y % 2, 0u);
+        EXPECT_LE(size.x, 1280u);
+        EXPECT_LE(size.y, 720u);
+    }
     for (const std::string& key : powerupKeys()) {
         SCOPED_TRACE(key);
         EXPECT_EQ(Resources::getTexture(key).getSize(), sf::Vector2u(60, 60));
@@ -201,15 +216,20 @@ TEST_F(AssetSet, CentredPicturesAreCentredWhereTheGameRotatesOrPlacesThem) {
         double tolerance; // px
     };
     std::vector<Case> cases = {
-        {"title-screen/text", 640, 360, 4}, {"key/wasd", 250, 250, 12},
-        {"key/arrows", 250, 250, 12},       {"key/who-tf-came-up-with-this-one", 250, 250, 12},
-        {"key/numpad", 250, 250, 12},       {"bullet/basic", 8, 8, 0.5},
+        {"key/wasd", 250, 250, 12},
+        {"key/arrows", 250, 250, 12},
+        {"key/who-tf-came-up-with-this-one", 250, 250, 12},
+        {"key/numpad", 250, 250, 12},
+        {"bullet/basic", 8, 8, 0.5},
         {"bullet/big", 13, 13, 0.5},
     };
     for (const std::string& key : powerupKeys()) {
         // Spun about (30, 30) every tick: an off-centre layer would wobble.
         cases.push_back({key, 30, 30, 0.5});
     }
+    // Drawn about its centre (the others follow it in size, tested above).
+    const sf::Vector2u logoSize = loadImage("title-screen/text").getSize();
+    cases.push_back({"title-screen/text", logoSize.x / 2.0, logoSize.y / 2.0, 4});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         const sf::Image image = loadImage(c.key);
@@ -226,10 +246,12 @@ TEST_F(AssetSet, CentredPicturesAreCentredWhereTheGameRotatesOrPlacesThem) {
 TEST_F(AssetSet, LogoFitsAboveTheMenuPanel) {
     // The menu draws the logo at 0.9 centred 200 px from the top, above a
     // panel that starts at mid-height (360 px in a 720 px window).
-    const Box logo = opaqueBox(loadImage("title-screen/text"), 40);
+    const sf::Image picture = loadImage("title-screen/text");
+    const double centre = picture.getSize().y / 2.0;
+    const Box logo = opaqueBox(picture, 40);
     EXPECT_LE(logo.height(), 215);
-    EXPECT_LT(200 + (logo.bottom + 1 - 360) * 0.9, 360);
-    EXPECT_GT(200 - (360 - logo.top) * 0.9, 0);
+    EXPECT_LT(200 + (logo.bottom + 1 - centre) * 0.9, 360);
+    EXPECT_GT(200 - (centre - logo.top) * 0.9, 0);
 }
 
 TEST_F(AssetSet, BackgroundTilesSeamlesslyAndStaysLight) {

@@ -85,9 +85,10 @@ void IntroScene::draw(sf::RenderTarget& target) {
     if (startDelay > 0) {
         return;
     }
-    sf::Sprite shadow(Resources::getTexture("title-screen/shadow"));
+    const sf::Texture& shadowPicture = Resources::getTexture("title-screen/shadow");
+    sf::Sprite shadow(shadowPicture);
     shadow.setColor(sf::Color(0, 0, 0, shadowAlpha));
-    shadow.setOrigin(logoOrigin);
+    shadow.setOrigin(logoOrigin(shadowPicture));
     shadow.setPosition(size / 2.0f);
     target.draw(shadow);
 

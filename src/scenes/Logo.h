@@ -1,9 +1,13 @@
 #pragma once
 
 #include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/Texture.hpp>
 
-// The title pictures are 1280 x 720 with the logotype centred on this point.
-inline const sf::Vector2f logoOrigin(640, 360);
+// The title pictures hold only their visible part, centred on the logotype:
+// each is drawn about its own centre.
+inline sf::Vector2f logoOrigin(const sf::Texture& picture) {
+    return sf::Vector2f(picture.getSize()) / 2.0f;
+}
 
 // Draws the logo centred at `position`: its glow added to what lies beneath,
 // then the lettering over it.

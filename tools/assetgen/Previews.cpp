@@ -266,6 +266,15 @@ Canvas selectionPreview(const Textures& t, const TrueTypeFont& font) {
     return c;
 }
 
+// The title pictures hold only their visible part, centred on the logo: the
+// game draws them about their centre.
+float centreX(const sf::Image& picture) {
+    return picture.getSize().x / 2.0f;
+}
+float centreY(const sf::Image& picture) {
+    return picture.getSize().y / 2.0f;
+}
+
 // Title screen resting state: background, shadow at its final alpha, glow,
 // logo, and the prompt.
 Canvas titlePreview(const Textures& t, const TrueTypeFont& font, bool menu) {
@@ -295,22 +304,27 @@ Canvas titlePreview(const Textures& t, const TrueTypeFont& font, bool menu) {
         }
         if (blur) {
             drawSprite(c, *blur,
-                       {640, 360, w / 2.0f, 200, 0.9f, 0, rgb(255, 255, 255), Blend::Add});
+                       {centreX(*blur), centreY(*blur), w / 2.0f, 200, 0.9f, 0, rgb(255, 255, 255),
+                        Blend::Add});
         }
         if (text) {
-            drawSprite(c, *text, {640, 360, w / 2.0f, 200, 0.9f});
+            drawSprite(c, *text, {centreX(*text), centreY(*text), w / 2.0f, 200, 0.9f});
         }
         return c;
     }
     drawTextCentred(c, font, "Press Space to Start", 48, w / 2.0f, h - 64.0f - 12, rgb(30, 30, 30));
     if (shadow) {
-        drawSprite(c, *shadow, {640, 360, w / 2.0f, h / 2.0f, 1, 0, rgb(0, 0, 0, 99)});
+        drawSprite(
+            c, *shadow,
+            {centreX(*shadow), centreY(*shadow), w / 2.0f, h / 2.0f, 1, 0, rgb(0, 0, 0, 99)});
     }
     if (blur) {
-        drawSprite(c, *blur, {640, 360, w / 2.0f, h / 2.0f, 1, 0, rgb(255, 255, 255), Blend::Add});
+        drawSprite(c, *blur,
+                   {centreX(*blur), centreY(*blur), w / 2.0f, h / 2.0f, 1, 0, rgb(255, 255, 255),
+                    Blend::Add});
     }
     if (text) {
-        drawSprite(c, *text, {640, 360, w / 2.0f, h / 2.0f});
+        drawSprite(c, *text, {centreX(*text), centreY(*text), w / 2.0f, h / 2.0f});
     }
     return c;
 }
@@ -320,13 +334,16 @@ Canvas titleLandingPreview(const Textures& t) {
     Canvas c(1280, 720);
     fillRect(c, 0, 0, 1280, 720, rgb(30, 30, 30));
     if (const sf::Image* shadow = find(t, "title-screen/shadow")) {
-        drawSprite(c, *shadow, {640, 360, 640, 360, 1, 0, rgb(0, 0, 0, 255)});
+        drawSprite(c, *shadow,
+                   {centreX(*shadow), centreY(*shadow), 640, 360, 1, 0, rgb(0, 0, 0, 255)});
     }
     if (const sf::Image* blur = find(t, "title-screen/text-blur")) {
-        drawSprite(c, *blur, {640, 360, 640, 360, 1, 0, rgb(255, 255, 255), Blend::Add});
+        drawSprite(
+            c, *blur,
+            {centreX(*blur), centreY(*blur), 640, 360, 1, 0, rgb(255, 255, 255), Blend::Add});
     }
     if (const sf::Image* text = find(t, "title-screen/text")) {
-        drawSprite(c, *text, {640, 360, 640, 360});
+        drawSprite(c, *text, {centreX(*text), centreY(*text), 640, 360});
     }
     return c;
 }

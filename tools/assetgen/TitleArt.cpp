@@ -147,6 +147,34 @@ Canvas shadow(const LogoShapes& s) {
     return c;
 }
 
+// The part of a picture centred on the logo that holds every visible pixel:
+// even sizes and the same margin on both sides, so the picture's centre
+// stays the logo's centre and the game draws it exactly as the full picture.
+// Most of each picture is transparent, and a smaller file decodes faster.
+Canvas croppedAroundCentre(const Canvas& full) {
+    const sf::Image written = full.toImage();
+    const int cx = full.width() / 2;
+    const int cy = full.height() / 2;
+    int halfWidth = 0;
+    int halfHeight = 0;
+    for (int y = 0; y < full.height(); ++y) {
+        for (int x = 0; x < full.width(); ++x) {
+            if (written.getPixel(x, y).a > 0) {
+                halfWidth = std::max({halfWidth, cx - x, x + 1 - cx});
+                halfHeight = std::max({halfHeight, cy - y, y + 1 - cy});
+            }
+        }
+    }
+    Canvas cropped(2 * halfWidth, 2 * halfHeight);
+    for (int y = 0; y < cropped.height(); ++y) {
+        for (int x = 0; x < cropped.width(); ++x) {
+            const float* from = full.pixel(cx - halfWidth + x, cy - halfHeight + y);
+            std::copy(from, from + 4, cropped.pixel(x, y));
+        }
+    }
+    return cropped;
+}
+
 } // namespace
 
 void writeTitleArt(AssetWriter& out, const TrueTypeFont& font) {
@@ -167,7 +195,7 @@ void writeTitleArt(AssetWriter& out, const TrueTypeFont& font) {
     }
     const LogoShapes shapes = logoShapes(font, pictureWidth / 2.0f - (left + right) / 2.0f,
                                          pictureHeight / 2.0f - (top + bottom) / 2.0f);
-    out.texture("title-screen/text", logo(shapes));
-    out.texture("title-screen/text-blur", glow(shapes));
-    out.texture("title-screen/shadow", shadow(shapes));
+    out.texture("title-screen/text", croppedAroundCentre(logo(shapes)));
+    out.texture("title-screen/text-blur", croppedAroundCentre(glow(shapes)));
+    out.texture("title-screen/shadow", croppedAroundCentre(shadow(shapes)));
 }
