@@ -17,6 +17,9 @@ public:
     explicit SpriteBySpriteTank(Player& tank);
 
     void draw(sf::RenderTarget& target) override;
+    void drawBatched(sf::RenderTarget& target, SpriteBatch& batch) override {
+        GameObject::drawBatched(target, batch);
+    }
 };
 
 // A copy of a bullet's flight drawn as one sprite, the large picture when
@@ -27,6 +30,9 @@ public:
     SpriteBySpriteBullet(const Bullet& bullet, bool large);
 
     void draw(sf::RenderTarget& target) override;
+    void drawBatched(sf::RenderTarget& target, SpriteBatch& batch) override {
+        GameObject::drawBatched(target, batch);
+    }
 
 private:
     bool large;
