@@ -3,6 +3,7 @@
 #include "game/Bullet.h"
 #include "game/Light.h"
 #include "game/PowerupEntity.h"
+#include "game/TankAtlas.h"
 #include "scenes/GameScene.h"
 #include "scenes/WallLayers.h"
 #include "support/BusyRound.h"
@@ -260,6 +261,9 @@ TEST_F(DrawingWays, ShippedTanksAtEveryHeadingGiveTheSamePixelsBothWays) {
     drawSpritesOneByOne(straightforward);
     sf::RenderTexture target;
     ASSERT_TRUE(target.create(600, 600));
+    // Where there are shaders (there are under the software renderer the
+    // tests run on), the game draws the layers from the atlas.
+    EXPECT_EQ(tankAtlas().usable(), sf::Shader::isAvailable());
     for (int quarter = 0; quarter < 4; ++quarter) {
         for (GameScene* scene :
              {static_cast<GameScene*>(&batched), static_cast<GameScene*>(&straightforward)}) {
@@ -290,6 +294,25 @@ TEST_F(DrawingWays, ShippedTanksAtEveryHeadingGiveTheSamePixelsBothWays) {
                 << "quarter " << quarter << ", zoom " << zoom;
         }
     }
+}
+
+// Layer pictures of different sizes cannot share the atlas's sampling; the
+// tanks are then drawn from their own pictures, still batched where they
+// can be, with the same pixels.
+TEST_F(DrawingWays, LayersOfDifferentSizesAreDrawnFromTheirOwnPictures) {
+    std::vector<testsupport::TextureFile> textures = testsupport::roundTextures();
+    for (testsupport::TextureFile& texture : textures) {
+        if (texture.key == "tank0/layer5") {
+            texture.width = 24;
+            texture.colour = sf::Color(180, 180, 180);
+        }
+    }
+    testsupport::TempAssets assets{textures};
+    Resources::loadFont("clean");
+    EXPECT_FALSE(tankAtlas().usable());
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(1280, 720));
+    expectSameFramesBothWays(8, true, target);
 }
 
 TEST_F(DrawingWays, KeptWallLayersShowTheMazeOfTheSceneDrawn) {
