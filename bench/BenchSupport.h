@@ -6,6 +6,8 @@ namespace bench {
 
 // The fixed seed of every benchmark that builds a round.
 constexpr unsigned seed = 20240601;
+// Bullets in flight in the busiest round the benchmarks build.
+constexpr int busiestBullets = 200;
 
 // Switches sound off (so no rand() draws and no audio device) and loads every
 // texture below the asset directory and the font "clean". Idempotent.
