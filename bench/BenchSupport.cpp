@@ -5,8 +5,7 @@
 #include "assets/LookupError.h"
 #include "assets/Resources.h"
 
-#include <fstream>
-#include <sstream>
+#include <malloc.h>
 
 namespace bench {
 
@@ -25,18 +24,9 @@ bool assetsInStore() {
     }
 }
 
-long procStatusKiB(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.compare(0, field.size() + 1, field + ":") == 0) {
-            std::istringstream value(line.substr(field.size() + 1));
-            long kib = -1;
-            value >> kib;
-            return kib;
-        }
-    }
-    return -1;
+long liveHeapKiB() {
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<long>((heap.uordblks + heap.hblkhd) / 1024);
 }
 
 } // namespace bench

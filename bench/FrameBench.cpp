@@ -1,11 +1,12 @@
-// One rendered frame of a busy round at 1280 x 720, both ways of drawing.
+// One rendered frame of the busiest round at 1280 x 720, both ways of
+// drawing, with every draw call of the frame counted.
 
 #include "BenchSupport.h"
-#include "game/Light.h"
-#include "game/Player.h"
+#include "DrawCalls.h"
 #include "scenes/WallLayers.h"
 #include "support/BusyRound.h"
 #include "support/CellByCellLight.h"
+#include "support/SpriteBySprite.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/OpenGL.hpp>
@@ -15,44 +16,30 @@ namespace {
 
 constexpr unsigned frameWidth = 1280;
 constexpr unsigned frameHeight = 720;
-constexpr int frameBullets = 200;
 
-// The two ways of drawing a round: the game's (each light in at most two
-// draw calls, the wall layers kept from frame to frame) and the
-// straightforward one (every light cell on its own, the walls redrawn).
+// The two ways of drawing a round: the game's (each light in two draw calls,
+// runs of bullets in one, each tank's layers in one, the wall layers kept
+// from frame to frame) and the straightforward one (every light cell, every
+// sprite in a call of its own, the walls redrawn).
 enum class Way { Straightforward, Batched };
-
-// Draw calls per frame for the lights of `scene`, drawn the game's way.
-double batchedLightCalls(const GameScene& scene) {
-    double calls = 0;
-    for (const auto& object : scene.objects) {
-        if (const auto* light = dynamic_cast<const Light*>(object.get())) {
-            calls += batchedDrawCalls(*light);
-        } else if (const auto* tank = dynamic_cast<const Player*>(object.get());
-                   tank && tank->light) {
-            calls += batchedDrawCalls(*tank->light);
-        }
-    }
-    return calls;
-}
 
 void Frame(benchmark::State& state, Way way) {
     bench::loadGameAssets();
-    const auto scene = makeBusyRound(frameBullets, bench::seed);
+    const auto scene = makeBusyRound(bench::busiestBullets, bench::seed);
     int lights = 0;
     for (const auto& object : scene->objects) {
         lights += object->kind == ObjectKind::Light || object->kind == ObjectKind::Player;
     }
     if (way == Way::Straightforward) {
         drawLightsCellByCell(*scene);
+        drawSpritesOneByOne(*scene);
     }
     sf::RenderTexture target;
     if (!target.create(frameWidth, frameHeight)) {
         state.SkipWithError("no render texture (is there an X server?)");
         return;
     }
-    const unsigned long callsBefore = CellByCellLight::drawCalls;
-    for (auto _ : state) {
+    const auto drawFrame = [&] {
         if (way == Way::Straightforward) {
             wallLayers().draw(scene->walls);
         }
@@ -62,18 +49,31 @@ void Frame(benchmark::State& state, Way way) {
         target.display();
         // Wait for the GL work, so that it is counted in this frame.
         if (!target.setActive(true)) {
+            return false;
+        }
+        glFinish();
+        return true;
+    };
+    // The game keeps the wall layers from the round's first frame on; every
+    // timed frame is one of the frames after it.
+    if (!drawFrame()) {
+        state.SkipWithError("cannot activate the render texture");
+        return;
+    }
+    unsigned long calls = 0;
+    for (auto _ : state) {
+        const unsigned long before = bench::drawCalls();
+        if (!drawFrame()) {
             state.SkipWithError("cannot activate the render texture");
             break;
         }
-        glFinish();
+        calls = bench::drawCalls() - before;
     }
-    const double callsPerFrame =
-        way == Way::Straightforward
-            ? static_cast<double>(CellByCellLight::drawCalls - callsBefore) /
-                  static_cast<double>(state.iterations())
-            : batchedLightCalls(*scene);
+    if (calls == 0 && state.iterations() > 0) {
+        state.SkipWithError("draw calls are not counted: is glDrawArrays exported?");
+    }
     state.counters["lights"] = lights;
-    state.counters["calls_per_light"] = callsPerFrame / static_cast<double>(lights);
+    state.counters["draw_calls"] = static_cast<double>(calls);
 }
 BENCHMARK_CAPTURE(Frame, straightforward, Way::Straightforward)
     ->UseRealTime()

@@ -1,9 +1,14 @@
 #include "GameTestSupport.h"
+#include "assets/AssetLoader.h"
+#include "game/Bullet.h"
 #include "game/Light.h"
+#include "game/PowerupEntity.h"
+#include "game/TankAtlas.h"
 #include "scenes/GameScene.h"
 #include "scenes/WallLayers.h"
 #include "support/BusyRound.h"
 #include "support/CellByCellLight.h"
+#include "support/SpriteBySprite.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Sprite.hpp>
@@ -11,21 +16,61 @@
 
 using testsupport::openGrid;
 
-// The game's way of drawing lights (two batches each) and the kept wall
-// layers must give exactly the pixels of the straightforward way: every
-// light cell as its own pair of rectangles, the wall layers redrawn every
-// frame.
+// The game's way of drawing a round (each light in two batches, runs of
+// bullets in one batch, a tank's layers from one texture, the wall layers
+// kept) must give exactly the pixels of the straightforward way: every light
+// cell as its own pair of rectangles, every sprite in its own draw call from
+// its own picture, the wall layers redrawn every frame.
 
 namespace {
 
 enum class Way { Straightforward, Batched };
 
+std::vector<Player*> tanksIn(const GameScene& scene) {
+    std::vector<Player*> tanks;
+    for (const auto& object : scene.objects) {
+        if (object->kind == ObjectKind::Player) {
+            tanks.push_back(static_cast<Player*>(object.get()));
+        }
+    }
+    return tanks;
+}
+
+// What a busy round lacks of a round in play: two tanks glowing with an
+// effect, one with its turret pushed back, shots listed as tanks fire them
+// (each behind its muzzle flash, so runs of bullets are short), large bullets
+// among them, and a powerup of each type lying on the board.
+void addTheRestOfPlay(GameScene& round) {
+    const std::vector<Player*> tanks = tanksIn(round);
+    tanks[0]->equipPowerup(makePowerup(SpeedType));
+    tanks[0]->lastPowerupType = SpeedType;
+    tanks[2]->equipPowerup(makePowerup(RapidFireType));
+    tanks[2]->lastPowerupType = RapidFireType;
+    tanks[1]->recoil = 13.5f;
+    for (int shot = 0; shot < 6; ++shot) {
+        Player& tank = *tanks[shot % tanks.size()];
+        tank.addObject(std::make_unique<Light>(tuning::muzzleFlashColour, shot, 2 * shot % 10,
+                                               tuning::muzzleFlashFalloff));
+        tank.addObject(std::make_unique<Bullet>(tank.x + 3 * shot, tank.y + 20, 33.0 * shot, 4.9f));
+        if (shot % 2 == 1) {
+            tank.addObject(std::make_unique<LargeBullet>(100.0 + 37 * shot, 200.0 + 11 * shot,
+                                                         10.0 * shot, 2.0f));
+        }
+    }
+    for (int type = 0; type < tuning::powerupTypes; ++type) {
+        auto powerup = std::make_unique<PowerupEntity>(type, 2 + type, 7);
+        powerup->scene = &round;
+        powerup->age = 20.0f * type;
+        round.objects.push_back(std::move(powerup));
+    }
+}
+
 class DrawingWays : public testsupport::QuietTest {
 protected:
     // Draws as the render pass does: default view, cleared, scene,
     // displayed. The straightforward way redraws the wall layers first (the
-    // scene then finds them showing its maze); its lights must already be
-    // cell-by-cell ones.
+    // scene then finds them showing its maze); its lights, tanks and bullets
+    // must already be the straightforward ones.
     static sf::Image render(GameScene& scene, sf::RenderTexture& target, Way way) {
         if (way == Way::Straightforward) {
             wallLayers().draw(scene.walls);
@@ -56,6 +101,34 @@ protected:
         }
         return ::testing::AssertionFailure() << differing << " pixels differ, the first at ("
                                              << first.x << ", " << first.y << ")";
+    }
+
+    // Builds the busy round of `seed` (with the rest of play when asked) twice,
+    // draws one the game's way and the other the straightforward way, playing
+    // and under the end-of-round camera, which scales and moves the board by
+    // fractions of a pixel, and expects the same pixels.
+    static void expectSameFramesBothWays(unsigned seed, bool restOfPlay,
+                                         sf::RenderTexture& target) {
+        const auto batched = makeBusyRound(200, seed);
+        const auto straightforward = makeBusyRound(200, seed);
+        for (GameScene* scene : {batched.get(), straightforward.get()}) {
+            if (restOfPlay) {
+                addTheRestOfPlay(*scene);
+            }
+        }
+        drawLightsCellByCell(*straightforward);
+        drawSpritesOneByOne(*straightforward);
+        EXPECT_TRUE(samePixels(render(*batched, target, Way::Batched),
+                               render(*straightforward, target, Way::Straightforward)))
+            << "seed " << seed << (restOfPlay ? " with the rest of play" : "");
+        for (GameScene* scene : {batched.get(), straightforward.get()}) {
+            scene->roundState = RoundState::RoundOver;
+            scene->cameraZoom = 1.37;
+            scene->curtainGapFast = 60;
+        }
+        EXPECT_TRUE(samePixels(render(*batched, target, Way::Batched),
+                               render(*straightforward, target, Way::Straightforward)))
+            << "seed " << seed << (restOfPlay ? " with the rest of play" : "") << ", zoomed";
     }
 };
 
@@ -129,6 +202,7 @@ TEST_F(DrawingWays, BusyRoundGivesIdenticalFramesBothWays) {
     const int lights = lightsIn(*batched);
     ASSERT_EQ(lights, 4 + busyRoundFlashes);
     drawLightsCellByCell(*straightforward);
+    drawSpritesOneByOne(*straightforward);
 
     sf::RenderTexture target;
     ASSERT_TRUE(target.create(1280, 720));
@@ -150,6 +224,95 @@ TEST_F(DrawingWays, BusyRoundGivesIdenticalFramesBothWays) {
     }
     EXPECT_TRUE(samePixels(render(*batched, target, Way::Batched),
                            render(*straightforward, target, Way::Straightforward)));
+
+    expectSameFramesBothWays(8, true, target);
+}
+
+// The shipped pictures have detail down to single texels, where a texture
+// coordinate a hair off picks the neighbouring texel.
+TEST_F(DrawingWays, BusyRoundsWithTheShippedPicturesGiveIdenticalFramesBothWays) {
+    ASSERT_GT(loadAssetDirectory(BRAKMOOR_SOURCE_DIR "/res/"), 0);
+    Resources::loadFont("clean");
+    app.uiScale = 1.0f;
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(1280, 720));
+    expectSameFramesBothWays(7, false, target);
+    expectSameFramesBothWays(8, true, target);
+    expectSameFramesBothWays(9, true, target);
+}
+
+// Tanks turned through the whole circle, a quarter at a time, at fractional
+// positions, at the board's scale and enlarged as the end-of-round camera
+// and the menus show them.
+TEST_F(DrawingWays, ShippedTanksAtEveryHeadingGiveTheSamePixelsBothWays) {
+    ASSERT_GT(loadAssetDirectory(BRAKMOOR_SOURCE_DIR "/res/"), 0);
+    testsupport::TestRound batched{openGrid()};
+    testsupport::TestRound straightforward{openGrid()};
+    constexpr int perRow = 10;
+    constexpr int perQuarter = 90;
+    for (GameScene* scene :
+         {static_cast<GameScene*>(&batched), static_cast<GameScene*>(&straightforward)}) {
+        for (int i = 0; i < perQuarter; ++i) {
+            const double x = 30 + 57.3 * (i % perRow) + i * 0.013;
+            const double y = 40 + 63.1 * (i / perRow) + i * 0.029;
+            testsupport::placeTank(*scene, x, y, i % 4 + 1, 0)->recoil = static_cast<float>(i % 21);
+        }
+    }
+    drawSpritesOneByOne(straightforward);
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(600, 600));
+    // Where there are shaders (there are under the software renderer the
+    // tests run on), the game draws the layers from the atlas.
+    EXPECT_EQ(tankAtlas().usable(), sf::Shader::isAvailable());
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        for (GameScene* scene :
+             {static_cast<GameScene*>(&batched), static_cast<GameScene*>(&straightforward)}) {
+            int i = 0;
+            for (Player* tank : tanksIn(*scene)) {
+                tank->angle = quarter * perQuarter + i + i * 0.37;
+                ++i;
+            }
+        }
+        for (const float zoom : {1.0f, 0.61f, 0.29f}) {
+            sf::Image images[2];
+            for (Way way : {Way::Straightforward, Way::Batched}) {
+                GameScene& scene = way == Way::Batched ? static_cast<GameScene&>(batched)
+                                                       : static_cast<GameScene&>(straightforward);
+                if (way == Way::Straightforward) {
+                    wallLayers().draw(scene.walls);
+                }
+                sf::View view = target.getDefaultView();
+                view.zoom(zoom);
+                view.move(-13.7f * zoom, -21.3f * zoom);
+                target.setView(view);
+                target.clear(sf::Color(20, 30, 40));
+                scene.draw(target);
+                target.display();
+                images[way == Way::Batched] = target.getTexture().copyToImage();
+            }
+            EXPECT_TRUE(samePixels(images[0], images[1]))
+                << "quarter " << quarter << ", zoom " << zoom;
+        }
+    }
+}
+
+// Layer pictures of different sizes cannot share the atlas's sampling; the
+// tanks are then drawn from their own pictures, still batched where they
+// can be, with the same pixels.
+TEST_F(DrawingWays, LayersOfDifferentSizesAreDrawnFromTheirOwnPictures) {
+    std::vector<testsupport::TextureFile> textures = testsupport::roundTextures();
+    for (testsupport::TextureFile& texture : textures) {
+        if (texture.key == "tank0/layer5") {
+            texture.width = 24;
+            texture.colour = sf::Color(180, 180, 180);
+        }
+    }
+    testsupport::TempAssets assets{textures};
+    Resources::loadFont("clean");
+    EXPECT_FALSE(tankAtlas().usable());
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(1280, 720));
+    expectSameFramesBothWays(8, true, target);
 }
 
 TEST_F(DrawingWays, KeptWallLayersShowTheMazeOfTheSceneDrawn) {

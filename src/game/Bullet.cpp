@@ -4,6 +4,7 @@
 #include "assets/Resources.h"
 #include "game/Board.h"
 #include "game/Round.h"
+#include "game/SpriteBatch.h"
 
 #include <SFML/Graphics/Sprite.hpp>
 #include <cmath>
@@ -11,14 +12,13 @@
 
 namespace {
 
-void drawCentred(sf::RenderTarget& target, const char* textureKey, float scale, double x,
-                 double y) {
+sf::Sprite centredSprite(const char* textureKey, float scale, double x, double y) {
     const sf::Texture& texture = Resources::getTexture(textureKey);
     sf::Sprite sprite(texture);
     sprite.setOrigin(texture.getSize().x / 2.0f, texture.getSize().y / 2.0f);
     sprite.setScale(scale, scale);
     sprite.setPosition(static_cast<float>(x), static_cast<float>(y));
-    target.draw(sprite);
+    return sprite;
 }
 
 } // namespace
@@ -41,7 +41,13 @@ void Bullet::update() {
 }
 
 void Bullet::draw(sf::RenderTarget& target) {
-    drawCentred(target, "bullet/basic", tuning::bulletSpriteScale, x, y);
+    SpriteBatch alone;
+    drawBatched(target, alone);
+    alone.flush(target);
+}
+
+void Bullet::drawBatched(sf::RenderTarget& target, SpriteBatch& batch) {
+    batch.add(target, centredSprite("bullet/basic", tuning::bulletSpriteScale, x, y));
 }
 
 LargeBullet::LargeBullet(double x, double y, double angle, float speed)
@@ -75,6 +81,6 @@ void LargeBullet::burst() {
     markDead();
 }
 
-void LargeBullet::draw(sf::RenderTarget& target) {
-    drawCentred(target, "bullet/big", tuning::largeBulletSpriteScale, x, y);
+void LargeBullet::drawBatched(sf::RenderTarget& target, SpriteBatch& batch) {
+    batch.add(target, centredSprite("bullet/big", tuning::largeBulletSpriteScale, x, y));
 }

@@ -13,6 +13,8 @@ public:
 
     void update() override;
     void draw(sf::RenderTarget& target) override;
+    // Its sprite joins the batch.
+    void drawBatched(sf::RenderTarget& target, SpriteBatch& batch) override;
 };
 
 // A slow, big bullet that bursts into a ring of basic bullets when its fuse
@@ -22,7 +24,7 @@ public:
     LargeBullet(double x, double y, double angle, float speed);
 
     void update() override;
-    void draw(sf::RenderTarget& target) override;
+    void drawBatched(sf::RenderTarget& target, SpriteBatch& batch) override;
 
     int fuse;
 

@@ -2,6 +2,12 @@
 
 #include "game/Board.h"
 #include "game/Round.h"
+#include "game/SpriteBatch.h"
+
+void GameObject::drawBatched(sf::RenderTarget& target, SpriteBatch& batch) {
+    batch.flush(target);
+    draw(target);
+}
 
 void GameObject::addObject(std::unique_ptr<GameObject> object) {
     object->scene = scene;

@@ -7,6 +7,7 @@
 #include <memory>
 
 class Round;
+class SpriteBatch;
 
 // Type codes used by findColliding (code 3 is not used).
 enum class ObjectKind { Player = 0, Bullet = 1, Light = 2, PowerupEntity = 4 };
@@ -23,6 +24,11 @@ public:
 
     virtual void update() = 0;
     virtual void draw(sf::RenderTarget& target) = 0;
+    // Draws the object as one of a round's: sprites may go into `batch`
+    // (drawn with the neighbours of the list that use the same texture);
+    // whatever goes onto the target directly must flush the batch first.
+    // Without a batch of its own, the object flushes and draws itself.
+    virtual void drawBatched(sf::RenderTarget& target, SpriteBatch& batch);
     virtual void keyPressed(sf::Keyboard::Key) {}
     virtual void keyReleased(sf::Keyboard::Key) {}
 

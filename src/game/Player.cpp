@@ -7,6 +7,8 @@
 #include "game/Bullet.h"
 #include "game/PowerupEntity.h"
 #include "game/Round.h"
+#include "game/SpriteBatch.h"
+#include "game/TankAtlas.h"
 
 #include <SFML/Graphics/Sprite.hpp>
 #include <cmath>
@@ -291,7 +293,14 @@ void Player::pickUpPowerup() {
 }
 
 void Player::draw(sf::RenderTarget& target) {
+    SpriteBatch alone;
+    drawBatched(target, alone);
+    alone.flush(target);
+}
+
+void Player::drawBatched(sf::RenderTarget& target, SpriteBatch& batch) {
     if (light) {
+        batch.flush(target);
         light->draw(target);
     }
     const float px = static_cast<float>(x);
@@ -309,39 +318,52 @@ void Player::draw(sf::RenderTarget& target) {
         glow.setColor(powerupColour(lastPowerupType));
         for (double lift : glowLifts) {
             glow.setPosition(px, static_cast<float>(y - lift));
-            target.draw(glow);
+            batch.add(target, glow);
         }
     }
 
+    // Each layer is placed by a sprite of its own picture; the atlas, when
+    // in use, gives its texels.
+    const TankAtlas& atlas = tankAtlas();
+    const auto queueLayer = [&](sf::Sprite& sprite, int layer) {
+        sprite.setTexture(atlas.picture(layer));
+        if (atlas.usable()) {
+            const sf::FloatRect local = sprite.getLocalBounds();
+            batch.add(target, sprite.getTransform(), {local.width, local.height}, atlas.texture(),
+                      &atlas.shader(), atlas.cell(layer), sprite.getColor());
+        } else {
+            batch.add(target, sprite);
+        }
+    };
+
     // Layers stacked a pixel apart give the tank its height. Later layers keep
     // the first layer's texture rectangle.
-    sf::Sprite body(Resources::getTexture("tank0/layer0"));
+    sf::Sprite body(atlas.picture(0));
     prepare(body);
     body.setColor(colour);
     body.setPosition(px, py);
-    target.draw(body);
+    queueLayer(body, 0);
     body.setPosition(px, static_cast<float>(y - layerStep));
-    target.draw(body);
+    queueLayer(body, 0);
     for (int layer = 1; layer <= lastHullLayer; ++layer) {
-        body.setTexture(Resources::getTexture("tank0/layer" + std::to_string(layer)));
         body.setPosition(px, static_cast<float>(y - layerStep - layer * layerStep));
-        target.draw(body);
+        queueLayer(body, layer);
     }
 
     const double heading = toRadians(angle);
     const double turretX = x - recoil * std::cos(heading);
     const double turretY = y - recoil * std::sin(heading) - turretLift;
-    sf::Sprite turret(Resources::getTexture("tank0/layer" + std::to_string(firstTurretLayer)));
+    sf::Sprite turret(atlas.picture(firstTurretLayer));
     prepare(turret);
     turret.setColor(colour);
     for (int layer = firstTurretLayer; layer <= lastTurretLayer; ++layer) {
-        turret.setTexture(Resources::getTexture("tank0/layer" + std::to_string(layer)));
         turret.setPosition(static_cast<float>(turretX),
                            static_cast<float>(turretY - (layer - firstTurretLayer) * layerStep));
-        target.draw(turret);
+        queueLayer(turret, layer);
     }
 
     if (powerup) {
+        batch.flush(target);
         powerup->draw(target);
     }
 }

@@ -50,6 +50,9 @@ public:
 
     void update() override;
     void draw(sf::RenderTarget& target) override;
+    // The glow of an effect and the layers join the batch, the layers drawn
+    // from one texture; the tank's light goes first, on its own.
+    void drawBatched(sf::RenderTarget& target, SpriteBatch& batch) override;
     // The keys of the tank's layout press and release its controls.
     void keyPressed(sf::Keyboard::Key key) override;
     void keyReleased(sf::Keyboard::Key key) override;

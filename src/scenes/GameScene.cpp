@@ -379,8 +379,9 @@ void GameScene::draw(sf::RenderTarget& target) {
     target.draw(sides);
 
     for (auto& object : objects) {
-        object->draw(target);
+        object->drawBatched(target, objectBatch);
     }
+    objectBatch.flush(target);
 
     // Wall tops cover whatever passes under their edges.
     target.draw(sf::Sprite(layers.tops()));

@@ -5,6 +5,7 @@
 #include "game/CpuTuning.h"
 #include "game/GameObject.h"
 #include "game/Round.h"
+#include "game/SpriteBatch.h"
 
 #include <SFML/Graphics/Color.hpp>
 #include <array>
@@ -120,4 +121,7 @@ private:
     void resume();
 
     bool pauseAllowed = false;
+    // Neighbouring objects' sprites of one texture, drawn in one call; kept
+    // from frame to frame for its storage.
+    SpriteBatch objectBatch;
 };
