@@ -72,6 +72,19 @@ void fold(std::uint64_t& digest, long long value) {
     }
 }
 
+// The round the next tick updates, wherever it is held: the current scene,
+// behind a transition or sliding in from the join screen.
+const GameScene* roundInPlay() {
+    Scene* scene = app.currentScene.get();
+    if (auto* transition = dynamic_cast<Transition*>(scene)) {
+        scene = transition->next.get();
+    }
+    if (auto* selection = dynamic_cast<TankChooseMenuScene*>(scene)) {
+        return selection->startingGame.get();
+    }
+    return dynamic_cast<const GameScene*>(scene);
+}
+
 // createWindow prints its trace line; a soak re-opens the window hundreds of
 // times, so that line is kept off the report.
 void openWindowQuietly() {
@@ -135,6 +148,7 @@ SoakReport SoakDriver::run(const std::function<void(const SoakReport&)>& onRound
         }
     }
     releaseHeldKeys();
+    referee.reset();
     releaseScenes();
     return report;
 }
@@ -154,6 +168,7 @@ void SoakDriver::endSession() {
         countEndedRound(*current, true);
     }
     heldKeys.clear();
+    referee.reset();
     releaseScenes();
     menuPlans.clear();
     selectionPlans.clear();
@@ -182,7 +197,7 @@ void SoakDriver::pass() {
     // on with the ticks it still owes, so that one seed always plays alike.
     while (ran < wanted) {
         app.accumulator = tickStep * (wanted - ran + 0.5f);
-        ran += runDueTicks(counters);
+        ran += runDueTicksWatched();
     }
     report.ticks += ran;
     report.longestPass = std::max<long>(report.longestPass, ran);
@@ -192,10 +207,6 @@ void SoakDriver::pass() {
     }
     watchRound();
 
-    report.mostVoices = std::max(report.mostVoices, liveSounds.size());
-    if (liveSounds.size() > voiceLimit) {
-        throw SoakFailure("finished voices are not purged: " + std::to_string(liveSounds.size()));
-    }
     if (ticksSinceDraw >= options.drawEvery && windowIsOpen()) {
         ticksSinceDraw = 0;
         drawFrame();
@@ -220,6 +231,44 @@ void SoakDriver::pass() {
     checkAfterSwap();
 }
 
+int SoakDriver::runDueTicksWatched() {
+    int ran = 0;
+    while (app.accumulator > tickStep) {
+        // A round keeps its referee while it waits to become current, and
+        // only a new round takes it over.
+        const GameScene* playing = roundInPlay();
+        if (referee && referee->gone()) {
+            referee.reset();
+        }
+        if (playing != nullptr && !(referee && referee->watches(playing))) {
+            referee = std::make_unique<RoundReferee>(*playing, report.rounds + 1);
+        }
+        if (referee) {
+            referee->beforeTick();
+        }
+        runTick(counters);
+        ++ran;
+        if (referee && !referee->gone()) {
+            const long before = referee->ticksPlayed();
+            referee->afterTick();
+            report.refereedTicks += referee->ticksPlayed() - before;
+        }
+        report.mostVoices = std::max(report.mostVoices, liveSounds.size());
+        if (liveSounds.size() > voiceLimit) {
+            throw SoakFailure("finished voices are not purged: " +
+                              std::to_string(liveSounds.size()));
+        }
+        if (const GameScene* now = roundInPlay()) {
+            report.mostObjects = std::max(report.mostObjects, now->objects.size());
+            if (now->objects.size() > objectLimit) {
+                throw SoakFailure("objects pile up in a round: " +
+                                  std::to_string(now->objects.size()));
+            }
+        }
+    }
+    return ran;
+}
+
 void SoakDriver::watchRound() {
     const auto* current = dynamic_cast<const GameScene*>(app.currentScene.get());
     if (current == nullptr) {
@@ -228,10 +277,6 @@ void SoakDriver::watchRound() {
     if (current != round) {
         round = current;
         roundTicks = 0;
-    }
-    report.mostObjects = std::max(report.mostObjects, current->objects.size());
-    if (current->objects.size() > objectLimit) {
-        throw SoakFailure("objects pile up in a round: " + std::to_string(current->objects.size()));
     }
 }
 
