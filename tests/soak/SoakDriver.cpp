@@ -19,15 +19,21 @@
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <vector>
 
 namespace {
 
 using Key = sf::Keyboard::Key;
 
-// Limits no healthy game comes near: finished voices are purged every 201
-// ticks and bullets expire, so neither list can grow without end.
-const std::size_t voiceLimit = 1000;
-const std::size_t objectLimit = 2000;
+// Voices: the audio device sounds at most 256 at once and refuses the next.
+// A voice lasts its length in real time while the soak runs tens of times
+// faster than play, so the soak keeps far more of them than a player would
+// hear: up to about 190 at the pace of a busy 2-core machine (more on a
+// faster one). The purge itself is checked exactly, around every purge tick.
+const std::size_t voiceLimit = 256;
+// Objects in a round: tanks, bullets, flashes and powerups. The simulated
+// players reach 41 to 45 in a thousand rounds and 57 in ten thousand.
+const std::size_t objectLimit = 72;
 
 // Selection indices of the items the players use.
 const int quickPlayItem = 0;
@@ -246,6 +252,16 @@ int SoakDriver::runDueTicksWatched() {
         if (referee) {
             referee->beforeTick();
         }
+        // The loop drops the finished voices when its purge countdown has
+        // run out: any voice finished before such a tick is gone after it.
+        std::vector<const sf::Sound*> finished;
+        if (app.soundPurgeCountdown <= 0) {
+            for (const sf::Sound& voice : liveSounds) {
+                if (voice.getStatus() == sf::SoundSource::Stopped) {
+                    finished.push_back(&voice);
+                }
+            }
+        }
         runTick(counters);
         ++ran;
         if (referee && !referee->gone()) {
@@ -253,10 +269,16 @@ int SoakDriver::runDueTicksWatched() {
             referee->afterTick();
             report.refereedTicks += referee->ticksPlayed() - before;
         }
+        if (!finished.empty()) {
+            for (const sf::Sound& voice : liveSounds) {
+                if (std::find(finished.begin(), finished.end(), &voice) != finished.end()) {
+                    throw SoakFailure("a finished voice outlived the purge");
+                }
+            }
+        }
         report.mostVoices = std::max(report.mostVoices, liveSounds.size());
         if (liveSounds.size() > voiceLimit) {
-            throw SoakFailure("finished voices are not purged: " +
-                              std::to_string(liveSounds.size()));
+            throw SoakFailure("voices pile up: " + std::to_string(liveSounds.size()));
         }
         if (const GameScene* now = roundInPlay()) {
             report.mostObjects = std::max(report.mostObjects, now->objects.size());

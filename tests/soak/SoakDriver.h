@@ -114,7 +114,8 @@ private:
     // In a paused match round: resume, or leave the match when `leaving`.
     void actOnPause(GameScene& round);
     void drawFrame();
-    // runDueTicks, with the round in play refereed around every tick.
+    // runDueTicks, with the round in play refereed and the voices watched
+    // around every tick.
     int runDueTicksWatched();
     void watchRound();
     void countEndedRound(const GameScene& round, bool escaped);
