@@ -683,7 +683,10 @@ void RoundReferee::checkDecision() {
         const int expected = aliveBefore == 1 ? survivor : -1;
         if (round->winner != expected && !(expected == -1 && round->winner < 1)) {
             std::ostringstream what;
-            what << "named " << round->winner << " the winner, the tank left is "
+            what << "named "
+                 << (round->winner >= 1 && round->winner <= 4 ? tankName(round->winner)
+                                                              : std::string("nobody"))
+                 << " the winner, the tank left is "
                  << (expected > 0 ? tankName(expected) : std::string("none"));
             fail("the winner is the tank left", what.str());
         }
