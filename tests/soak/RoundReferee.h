@@ -114,8 +114,6 @@ private:
     // Before the tick.
     bool stepping = false;
     int timerBefore = 0;
-    // Whether a powerup landed this tick that no tank had taken by its end.
-    bool landedUnseen = false;
     int stateBefore = 0;
     int winnerBefore = 0;
 
@@ -127,8 +125,10 @@ private:
     std::vector<PowerupSeen> powerupsBefore;
     std::vector<PowerupSeen> powerupsNow;
     std::vector<BulletNow> bullets;
-    // Shots of this tick by player number, and the bullets they fired.
+    // The bullet each tank fired this tick, by player number.
     std::array<const Bullet*, 5> shots{};
+    // Whether a powerup landed this tick and was taken in it, unseen.
+    bool landedUnseen = false;
     std::unordered_map<std::uint64_t, BulletRecord> bulletRecords;
     // The tick after which at most one tank was left, or -1.
     long downToOneAt = -1;
