@@ -19,15 +19,21 @@
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <vector>
 
 namespace {
 
 using Key = sf::Keyboard::Key;
 
-// Limits no healthy game comes near: finished voices are purged every 201
-// ticks and bullets expire, so neither list can grow without end.
-const std::size_t voiceLimit = 1000;
-const std::size_t objectLimit = 2000;
+// Voices: the audio device sounds at most 256 at once and refuses the next.
+// A voice lasts its length in real time while the soak runs tens of times
+// faster than play, so the soak keeps far more of them than a player would
+// hear: up to about 190 at the pace of a busy 2-core machine (more on a
+// faster one). The purge itself is checked exactly, around every purge tick.
+const std::size_t voiceLimit = 256;
+// Objects in a round: tanks, bullets, flashes and powerups. The simulated
+// players reach 41 to 45 in a thousand rounds and 57 in ten thousand.
+const std::size_t objectLimit = 72;
 
 // Selection indices of the items the players use.
 const int quickPlayItem = 0;
@@ -70,6 +76,19 @@ void fold(std::uint64_t& digest, long long value) {
         digest ^= static_cast<std::uint64_t>(value >> (8 * i)) & 0xff;
         digest *= 1099511628211ull;
     }
+}
+
+// The round the next tick updates, wherever it is held: the current scene,
+// behind a transition or sliding in from the join screen.
+const GameScene* roundInPlay() {
+    Scene* scene = app.currentScene.get();
+    if (auto* transition = dynamic_cast<Transition*>(scene)) {
+        scene = transition->next.get();
+    }
+    if (auto* selection = dynamic_cast<TankChooseMenuScene*>(scene)) {
+        return selection->startingGame.get();
+    }
+    return dynamic_cast<const GameScene*>(scene);
 }
 
 // createWindow prints its trace line; a soak re-opens the window hundreds of
@@ -135,6 +154,7 @@ SoakReport SoakDriver::run(const std::function<void(const SoakReport&)>& onRound
         }
     }
     releaseHeldKeys();
+    referee.reset();
     releaseScenes();
     return report;
 }
@@ -154,6 +174,7 @@ void SoakDriver::endSession() {
         countEndedRound(*current, true);
     }
     heldKeys.clear();
+    referee.reset();
     releaseScenes();
     menuPlans.clear();
     selectionPlans.clear();
@@ -182,7 +203,7 @@ void SoakDriver::pass() {
     // on with the ticks it still owes, so that one seed always plays alike.
     while (ran < wanted) {
         app.accumulator = tickStep * (wanted - ran + 0.5f);
-        ran += runDueTicks(counters);
+        ran += runDueTicksWatched();
     }
     report.ticks += ran;
     report.longestPass = std::max<long>(report.longestPass, ran);
@@ -192,10 +213,6 @@ void SoakDriver::pass() {
     }
     watchRound();
 
-    report.mostVoices = std::max(report.mostVoices, liveSounds.size());
-    if (liveSounds.size() > voiceLimit) {
-        throw SoakFailure("finished voices are not purged: " + std::to_string(liveSounds.size()));
-    }
     if (ticksSinceDraw >= options.drawEvery && windowIsOpen()) {
         ticksSinceDraw = 0;
         drawFrame();
@@ -220,6 +237,60 @@ void SoakDriver::pass() {
     checkAfterSwap();
 }
 
+int SoakDriver::runDueTicksWatched() {
+    int ran = 0;
+    while (app.accumulator > tickStep) {
+        // A round keeps its referee while it waits to become current, and
+        // only a new round takes it over.
+        const GameScene* playing = roundInPlay();
+        if (referee && referee->gone()) {
+            referee.reset();
+        }
+        if (playing != nullptr && !(referee && referee->watches(playing))) {
+            referee = std::make_unique<RoundReferee>(*playing, report.rounds + 1);
+        }
+        if (referee) {
+            referee->beforeTick();
+        }
+        // The loop drops the finished voices when its purge countdown has
+        // run out: any voice finished before such a tick is gone after it.
+        std::vector<const sf::Sound*> finished;
+        if (app.soundPurgeCountdown <= 0) {
+            for (const sf::Sound& voice : liveSounds) {
+                if (voice.getStatus() == sf::SoundSource::Stopped) {
+                    finished.push_back(&voice);
+                }
+            }
+        }
+        runTick(counters);
+        ++ran;
+        if (referee && !referee->gone()) {
+            const long before = referee->ticksPlayed();
+            referee->afterTick();
+            report.refereedTicks += referee->ticksPlayed() - before;
+        }
+        if (!finished.empty()) {
+            for (const sf::Sound& voice : liveSounds) {
+                if (std::find(finished.begin(), finished.end(), &voice) != finished.end()) {
+                    throw SoakFailure("a finished voice outlived the purge");
+                }
+            }
+        }
+        report.mostVoices = std::max(report.mostVoices, liveSounds.size());
+        if (liveSounds.size() > voiceLimit) {
+            throw SoakFailure("voices pile up: " + std::to_string(liveSounds.size()));
+        }
+        if (const GameScene* now = roundInPlay()) {
+            report.mostObjects = std::max(report.mostObjects, now->objects.size());
+            if (now->objects.size() > objectLimit) {
+                throw SoakFailure("objects pile up in a round: " +
+                                  std::to_string(now->objects.size()));
+            }
+        }
+    }
+    return ran;
+}
+
 void SoakDriver::watchRound() {
     const auto* current = dynamic_cast<const GameScene*>(app.currentScene.get());
     if (current == nullptr) {
@@ -228,10 +299,6 @@ void SoakDriver::watchRound() {
     if (current != round) {
         round = current;
         roundTicks = 0;
-    }
-    report.mostObjects = std::max(report.mostObjects, current->objects.size());
-    if (current->objects.size() > objectLimit) {
-        throw SoakFailure("objects pile up in a round: " + std::to_string(current->objects.size()));
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RoundReferee.h"
+#include "SoakFailure.h"
 #include "app/Loop.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -9,9 +11,9 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
-#include <stdexcept>
 #include <string>
 
 class GameScene;
@@ -49,16 +51,12 @@ struct SoakReport {
     long matchesWon = 0;
     long pauses = 0;
     long longestPass = 0;
+    // Round ticks played under the referee's eye.
+    long long refereedTicks = 0;
     std::size_t mostVoices = 0;
     std::size_t mostObjects = 0;
     // Folds every round's result, so two runs with one seed can be compared.
     std::uint64_t digest = 1469598103934665603ull;
-};
-
-// A broken rule of the game, found while soaking.
-class SoakFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
 };
 
 // Plays the game through the loop's own pieces with simulated players: the
@@ -116,6 +114,9 @@ private:
     // In a paused match round: resume, or leave the match when `leaving`.
     void actOnPause(GameScene& round);
     void drawFrame();
+    // runDueTicks, with the round in play refereed and the voices watched
+    // around every tick.
+    int runDueTicksWatched();
     void watchRound();
     void countEndedRound(const GameScene& round, bool escaped);
     void checkAfterSwap();
@@ -138,6 +139,8 @@ private:
     const GameScene* round = nullptr;
     long roundTicks = 0;
     bool escapedThisPass = false;
+    // Checks the rules on the round the ticks update.
+    std::unique_ptr<RoundReferee> referee;
 
     // Plans by scene, dropped when a scene is left behind.
     std::map<const Scene*, MenuPlan> menuPlans;

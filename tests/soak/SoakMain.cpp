@@ -167,6 +167,7 @@ int main(int argc, char** argv) {
                   << report.settingToggles << "\n"
                   << "soak: matches won " << report.matchesWon << ", match rounds paused "
                   << report.pauses << "\n"
+                  << "soak: rules checked on " << report.refereedTicks << " round ticks\n"
                   << "soak: most voices " << report.mostVoices << ", most objects in a round "
                   << report.mostObjects << "\n"
                   << "soak: digest " << std::hex << report.digest << std::dec << "\n"
