@@ -5,6 +5,7 @@
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Texture.hpp>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -30,9 +31,11 @@ sf::Image pattern(unsigned width, unsigned height, int seed) {
     return image;
 }
 
-// Draws `sprites` into `target` one call each, or through one batch.
-sf::Image render(sf::RenderTexture& target, const std::vector<sf::Sprite>& sprites, bool batched) {
-    target.setView(target.getDefaultView());
+// Draws `sprites` into `target` one call each, or through one batch, under
+// `view` (the target's default view when none is given).
+sf::Image render(sf::RenderTexture& target, const std::vector<sf::Sprite>& sprites, bool batched,
+                 std::optional<sf::View> view = std::nullopt) {
+    target.setView(view.value_or(target.getDefaultView()));
     target.clear(sf::Color(20, 30, 40));
     SpriteBatch batch;
     for (const sf::Sprite& sprite : sprites) {
@@ -112,24 +115,9 @@ TEST(SpriteBatch, GivesThePixelsOfDrawingEachSpriteAlone) {
     sf::View view = target.getDefaultView();
     view.zoom(0.73f);
     view.move(3.3f, -1.7f);
-    target.setView(view);
-    std::vector<sf::Image> zoomed;
-    for (bool batched : {false, true}) {
-        target.clear(sf::Color(20, 30, 40));
-        SpriteBatch batch;
-        for (const sf::Sprite& sprite : sprites) {
-            if (batched) {
-                batch.add(target, sprite);
-            } else {
-                target.draw(sprite);
-            }
-        }
-        batch.flush(target);
-        target.display();
-        zoomed.push_back(target.getTexture().copyToImage());
-    }
-    EXPECT_EQ(differingPixels(zoomed[0], zoomed[1]), 0);
-    EXPECT_GT(differingPixels(alone, zoomed[0]), 10000) << "the view changed the picture";
+    const sf::Image zoomed = render(target, sprites, false, view);
+    EXPECT_EQ(differingPixels(zoomed, render(target, sprites, true, view)), 0);
+    EXPECT_GT(differingPixels(alone, zoomed), 10000) << "the view changed the picture";
 }
 
 // A run ends where another texture comes: what was drawn later stays on top.
