@@ -194,6 +194,7 @@ TEST(Background, OneSpriteGivesThePictureOfTheTilesLaidOneByOne) {
     BackgroundScene background(shipped);
     sf::RenderTexture target;
     ASSERT_TRUE(target.create(1280, 720));
+    ASSERT_TRUE(BackgroundScene::laysTilesOneByOne(background.coverage(target.getSize())));
     const auto render = [&target](const std::function<void()>& draw) {
         target.clear(sf::Color::Magenta);
         draw();
@@ -252,7 +253,8 @@ TEST(Background, TinyPatternRepeatsOverTheWholeTarget) {
     target.clear(sf::Color::Magenta);
     background.draw(target);
     target.display();
-    EXPECT_EQ(background.tileVertices.getVertexCount(), 0u) << "not laid tile by tile";
+    EXPECT_FALSE(BackgroundScene::laysTilesOneByOne(background.coverage(target.getSize())))
+        << "not laid tile by tile";
     const sf::Image picture = target.getTexture().copyToImage();
     for (unsigned x = 0; x < 640; ++x) {
         const sf::Color top = picture.getPixel(x, 0);

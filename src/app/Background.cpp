@@ -47,13 +47,17 @@ BackgroundScene::Coverage BackgroundScene::coverage(sf::Vector2u targetSize) con
     return tiles;
 }
 
+bool BackgroundScene::laysTilesOneByOne(const Coverage& tiles) {
+    return tiles.columns * tiles.rows <= maxTilesLaidOneByOne;
+}
+
 void BackgroundScene::draw(sf::RenderTarget& target) {
     const Coverage tiles = coverage(target.getSize());
     const sf::Texture* texture = sprite.getTexture();
     if (tiles.columns == 0 || texture == nullptr) {
         return;
     }
-    if (tiles.columns * tiles.rows > maxTilesLaidOneByOne) {
+    if (!laysTilesOneByOne(tiles)) {
         // A tiny pattern: one sprite over the repeated texture, whatever
         // the number of tiles.
         sprite.setTextureRect({0, 0, static_cast<int>(texture->getSize().x) * tiles.columns,
@@ -62,30 +66,17 @@ void BackgroundScene::draw(sf::RenderTarget& target) {
         target.draw(sprite);
         return;
     }
-    // Each tile's two triangles exactly as its own sprite would give them,
-    // so the picture is the same to the pixel, in one draw.
+    // Each tile as its own sprite, so the picture is the same to the pixel,
+    // all in one draw.
     sprite.setTextureRect(
         {0, 0, static_cast<int>(texture->getSize().x), static_cast<int>(texture->getSize().y)});
-    const sf::FloatRect local = sprite.getLocalBounds();
-    const sf::Vector2f corners[] = {{local.left, local.top},
-                                    {local.left, local.top + local.height},
-                                    {local.left + local.width, local.top},
-                                    {local.left + local.width, local.top + local.height}};
-    // The order a sprite's strip of four corners is drawn in.
-    const int stripOrder[] = {0, 1, 2, 2, 1, 3};
-    tileVertices.clear();
-    tileVertices.setPrimitiveType(sf::Triangles);
     double x = scrollOffset;
     for (int column = 0; column < tiles.columns; ++column, x += tileSize) {
         double y = 0;
         for (int row = 0; row < tiles.rows; ++row, y += tileSize) {
             sprite.setPosition(static_cast<float>(x - tileSize), static_cast<float>(y));
-            const sf::Transform& place = sprite.getTransform();
-            for (int corner : stripOrder) {
-                tileVertices.append(
-                    sf::Vertex(place.transformPoint(corners[corner]), corners[corner]));
-            }
+            tileBatch.add(target, sprite);
         }
     }
-    target.draw(tileVertices, sf::RenderStates(texture));
+    tileBatch.flush(target);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "app/SpriteBatch.h"
+
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Texture.hpp>
-#include <SFML/Graphics/VertexArray.hpp>
 
 // The scrolling pattern behind every scene once the assets are loaded.
 class BackgroundScene {
@@ -24,9 +25,14 @@ public:
         int rows = 0;
     };
     Coverage coverage(sf::Vector2u targetSize) const;
+    // Whether those tiles are drawn one by one (in one draw, the picture
+    // exactly that of a sprite per tile) rather than as one sprite over
+    // the repeated texture, which a tiny pattern of very many tiles needs.
+    static bool laysTilesOneByOne(const Coverage& tiles);
 
     sf::Sprite sprite;
-    sf::VertexArray tileVertices;
+    // Holds the tiles of one frame, its room kept from frame to frame.
+    SpriteBatch tileBatch;
     int tileSize = 0;
     float scrollOffset = 1.0f;
 };

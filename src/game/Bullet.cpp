@@ -1,10 +1,10 @@
 #include "game/Bullet.h"
 
 #include "app/Random.h"
+#include "app/SpriteBatch.h"
 #include "assets/Resources.h"
 #include "game/Board.h"
 #include "game/Round.h"
-#include "game/SpriteBatch.h"
 
 #include <SFML/Graphics/Sprite.hpp>
 #include <cmath>

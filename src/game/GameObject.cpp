@@ -1,8 +1,8 @@
 #include "game/GameObject.h"
 
+#include "app/SpriteBatch.h"
 #include "game/Board.h"
 #include "game/Round.h"
-#include "game/SpriteBatch.h"
 
 void GameObject::drawBatched(sf::RenderTarget& target, SpriteBatch& batch) {
     batch.flush(target);

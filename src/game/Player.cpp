@@ -2,12 +2,12 @@
 
 #include "app/Colours.h"
 #include "app/Random.h"
+#include "app/SpriteBatch.h"
 #include "assets/Resources.h"
 #include "game/Board.h"
 #include "game/Bullet.h"
 #include "game/PowerupEntity.h"
 #include "game/Round.h"
-#include "game/SpriteBatch.h"
 #include "game/TankAtlas.h"
 
 #include <SFML/Graphics/Sprite.hpp>

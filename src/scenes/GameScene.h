@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/Scene.h"
+#include "app/SpriteBatch.h"
 #include "game/Board.h"
 #include "game/CpuTuning.h"
 #include "game/GameObject.h"
 #include "game/Round.h"
-#include "game/SpriteBatch.h"
 
 #include <SFML/Graphics/Color.hpp>
 #include <array>

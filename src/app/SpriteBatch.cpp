@@ -1,4 +1,4 @@
-#include "game/SpriteBatch.h"
+#include "app/SpriteBatch.h"
 
 #include <SFML/Graphics/RenderStates.hpp>
 #include <SFML/Graphics/Shader.hpp>
