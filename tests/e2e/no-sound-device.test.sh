@@ -17,7 +17,9 @@ wait_until 30 "the round" board_shown
 sleep 6
 key Escape
 wait_until 20 "the main menu over the join screen" menu_shown
-key Escape
+# The menu takes keys once it has settled; then its Exit item.
+sleep 1
+key Down Down Down Return
 expect_exit 0
 [ "$(grep -c 'no audio device could be opened' "$WORK/stderr.log")" -eq 1 ] ||
     fail "the missing device is not said exactly once"
