@@ -1,0 +1,202 @@
+#include "app/CommandLine.h"
+#include "support/TestSupport.h"
+#include "app/AppState.h"
+#include "app/BuildInfo.h"
+#include "app/Settings.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+using testing_support::readFile;
+using testing_support::TempWorkingDir;
+using testing_support::writeFile;
+
+namespace {
+
+using Request = CommandLine::Request;
+
+struct ParseCase {
+    std::vector<std::string> arguments;
+    Request request;
+    std::optional<bool> fullscreen;
+    std::string mistake;
+};
+
+std::string shown(const std::vector<std::string>& arguments) {
+    std::string text = "arguments:";
+    for (const std::string& argument : arguments) {
+        text += " [" + argument + "]";
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(CommandLineParse, ReadsTheOptionsInOrder) {
+    const ParseCase cases[] = {
+        {{}, Request::Play, std::nullopt, ""},
+        {{"--fullscreen"}, Request::Play, true, ""},
+        {{"--windowed"}, Request::Play, false, ""},
+        {{"--fullscreen", "--windowed"}, Request::Play, false, ""}, // the last mode counts
+        {{"--windowed", "--fullscreen"}, Request::Play, true, ""},
+        {{"--help"}, Request::Help, std::nullopt, ""},
+        {{"-h"}, Request::Help, std::nullopt, ""},
+        {{"--version"}, Request::Version, std::nullopt, ""},
+        {{"--windowed", "--version"}, Request::Version, false, ""},
+        // The first answer or mistake decides; nothing after it is read.
+        {{"--help", "--bogus"}, Request::Help, std::nullopt, ""},
+        {{"--version", "--help"}, Request::Version, std::nullopt, ""},
+        {{"--bogus", "--help"},
+         Request::Mistake,
+         std::nullopt,
+         "brakmoor: unknown option '--bogus'"},
+        {{"--fullscreen", "-x"}, Request::Mistake, true, "brakmoor: unknown option '-x'"},
+        // Options are whole words: no abbreviations, values or other cases.
+        {{"--full"}, Request::Mistake, std::nullopt, "brakmoor: unknown option '--full'"},
+        {{"--help=all"}, Request::Mistake, std::nullopt, "brakmoor: unknown option '--help=all'"},
+        {{"--Windowed"}, Request::Mistake, std::nullopt, "brakmoor: unknown option '--Windowed'"},
+        {{"-"}, Request::Mistake, std::nullopt, "brakmoor: unknown option '-'"},
+        {{"--"}, Request::Mistake, std::nullopt, "brakmoor: unknown option '--'"},
+        {{"-v"}, Request::Mistake, std::nullopt, "brakmoor: unknown option '-v'"},
+        // The game takes no file or other plain argument.
+        {{"level1"}, Request::Mistake, std::nullopt, "brakmoor: unexpected argument 'level1'"},
+        {{""}, Request::Mistake, std::nullopt, "brakmoor: unexpected argument ''"},
+        {{"windowed"}, Request::Mistake, std::nullopt, "brakmoor: unexpected argument 'windowed'"},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(shown(c.arguments));
+        const CommandLine command = parseCommandLine(c.arguments);
+        EXPECT_EQ(command.request, c.request);
+        EXPECT_EQ(command.fullscreen, c.fullscreen);
+        EXPECT_EQ(command.mistake, c.mistake);
+    }
+}
+
+// What each request prints where, and the exit status it ends with.
+TEST(CommandLineAnswer, PrintsToTheRightStreamAndEndsWithTheRightStatus) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<int> status;
+        std::string out, err;
+    };
+    const std::string usage = usageText();
+    const Case cases[] = {
+        {{}, std::nullopt, "", ""},
+        {{"--windowed"}, std::nullopt, "", ""},
+        {{"--help"}, 0, usage, ""},
+        {{"--version"}, 0, std::string("Brakmoor ") + gameVersion() + "\n", ""},
+        {{"--fast"}, 2, "", "brakmoor: unknown option '--fast'\n" + usage},
+        {{"maze.txt"}, 2, "", "brakmoor: unexpected argument 'maze.txt'\n" + usage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.arguments));
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(answerWithoutWindow(parseCommandLine(c.arguments), out, err), c.status);
+        EXPECT_EQ(out.str(), c.out);
+        EXPECT_EQ(err.str(), c.err);
+    }
+}
+
+TEST(CommandLineAnswer, UsageNamesEveryOptionAndVersionIsThreeNumbers) {
+    for (const char* option : {"--fullscreen", "--windowed", "--help", "--version", "-h"}) {
+        EXPECT_NE(usageText().find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(usageText().rfind("Usage: brakmoor ", 0), 0u);
+    // The package and the metainfo expect MAJOR.MINOR.PATCH.
+    const std::string version = gameVersion();
+    int major = -1, minor = -1, patch = -1;
+    char end = 0;
+    EXPECT_EQ(std::sscanf(version.c_str(), "%d.%d.%d%c", &major, &minor, &patch, &end), 3)
+        << version;
+    EXPECT_GE(major, 1);
+}
+
+namespace {
+
+// A mode given on the command line opens the window that way but is never
+// saved: saving keeps the file's value until the player toggles full screen.
+class FullscreenThisRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app.fullscreen = true;
+        app.showFps = false;
+        app.audio = true;
+        app.fullscreenToSave.reset();
+    }
+    void TearDown() override { closeWindow(); }
+    TempWorkingDir dir;
+};
+
+} // namespace
+
+TEST_F(FullscreenThisRun, OtherTogglesSaveTheFilesValue) {
+    struct Case {
+        const char* file;
+        bool thisRun;
+        const char* afterFps;
+        const char* afterAudio;
+    };
+    const Case cases[] = {
+        {"101", false, "111", "110"}, {"001", true, "011", "010"},
+        {"101", true, "111", "110"}, // the same mode as the file's
+        {"", false, "111", "110"},   // an empty file: the default
+        {"0", true, "011", "010"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("file \"") + c.file + "\", this run " +
+                     (c.thisRun ? "full screen" : "windowed"));
+        SetUp();
+        writeFile("config", c.file);
+        loadSettings();
+        overrideFullscreen(c.thisRun);
+        EXPECT_EQ(app.fullscreen, c.thisRun);
+        EXPECT_TRUE(getSetting("fullscreen") == c.thisRun) << "the menu shows the live mode";
+        EXPECT_EQ(readFile("config"), c.file) << "the option alone writes nothing";
+        toggleSetting("fps");
+        EXPECT_EQ(readFile("config"), c.afterFps);
+        toggleSetting("audio");
+        EXPECT_EQ(readFile("config"), c.afterAudio);
+        EXPECT_EQ(app.fullscreen, c.thisRun) << "saving does not touch the live mode";
+    }
+}
+
+TEST_F(FullscreenThisRun, MissingFileIsCreatedWithTheDefaultsNotTheOption) {
+    loadSettings();
+    overrideFullscreen(false);
+    EXPECT_EQ(readFile("config"), "101");
+    toggleSetting("fps");
+    EXPECT_EQ(readFile("config"), "111");
+}
+
+// These open the real window and need an X display (Xvfb in the test run).
+TEST_F(FullscreenThisRun, TogglingFullScreenSavesThePlayersChoiceFromThenOn) {
+    writeFile("config", "101");
+    loadSettings();
+    overrideFullscreen(false);
+    testing::internal::CaptureStdout();
+    createWindow();
+    EXPECT_EQ(app.window->getSize(), sf::Vector2u(1280, 720));
+
+    toggleSetting("fullscreen"); // to full screen: the same as the file said
+    EXPECT_TRUE(app.fullscreen);
+    EXPECT_EQ(readFile("config"), "101");
+    toggleSetting("fullscreen"); // back to the window: now that is saved
+    EXPECT_FALSE(app.fullscreen);
+    EXPECT_EQ(readFile("config"), "001");
+    toggleSetting("audio");
+    EXPECT_EQ(readFile("config"), "000");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(app.window->getSize(), sf::Vector2u(1280, 720));
+}
+
+TEST_F(FullscreenThisRun, ReadingTheFileAgainDropsTheOverride) {
+    writeFile("config", "001");
+    loadSettings();
+    overrideFullscreen(true);
+    writeFile("config", "000");
+    loadSettings();
+    EXPECT_FALSE(app.fullscreen);
+    toggleSetting("audio");
+    EXPECT_EQ(readFile("config"), "001");
+}
