@@ -44,6 +44,8 @@ struct AppState {
 
     int fps = 0;
     int ups = 0;
+    // Whether the game tells its states on standard output (StateReport.h).
+    bool reportStates = false;
     float uiScale = 1.0f;
 
     float shakeMagnitude = 1.0f;

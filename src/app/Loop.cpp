@@ -6,6 +6,7 @@
 #include "app/Random.h"
 #include "app/Settings.h"
 #include "app/Sound.h"
+#include "app/StateReport.h"
 #include "assets/AssetLoader.h"
 #include "assets/Resources.h"
 
@@ -87,9 +88,38 @@ void drawOverlay() {
     app.window->draw(text);
 }
 
+std::string currentSceneName() {
+    return app.currentScene ? app.currentScene->stateName() : "none";
+}
+
+// Which keys reach which scene, and when the window gains or loses the
+// keyboard: what a test needs to tell a key never delivered from one the
+// game let drop.
+void reportEvent(const sf::Event& event) {
+    switch (event.type) {
+    case sf::Event::KeyPressed:
+        reportState("key " + std::to_string(event.key.code) + " down in " + currentSceneName());
+        break;
+    case sf::Event::KeyReleased:
+        reportState("key " + std::to_string(event.key.code) + " up in " + currentSceneName());
+        break;
+    case sf::Event::GainedFocus:
+        reportState("focus gained");
+        break;
+    case sf::Event::LostFocus:
+        reportState("focus lost");
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 void dispatchEvent(const sf::Event& event) {
+    if (app.reportStates) {
+        reportEvent(event);
+    }
     if (event.type == sf::Event::Closed) {
         closeWindow();
     } else if (event.type == sf::Event::KeyPressed) {
@@ -228,6 +258,7 @@ void swapScenes() {
         // scene, so that a scene it holds can tell it has been handed over.
         app.currentScene.reset();
         app.currentScene = std::move(app.nextScene);
+        reportState("scene " + app.currentScene->stateName());
     }
     destroyReplacedScenes();
 }
@@ -264,6 +295,7 @@ int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene,
         return windowUnavailableStatus;
     }
     endOnLostDisplay();
+    app.reportStates = std::getenv(stateReportVariable) != nullptr;
     loadSettings();
     if (fullscreenThisRun) {
         overrideFullscreen(*fullscreenThisRun);
@@ -271,6 +303,7 @@ int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene,
     createWindow();
     seedRandom(static_cast<unsigned>(std::time(nullptr)));
     app.currentScene = makeFirstScene();
+    reportState("scene " + app.currentScene->stateName());
 
     LoopCounters counters;
     sf::Clock frameClock;

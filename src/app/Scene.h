@@ -24,6 +24,9 @@ public:
     virtual void controllerPressed(int /*player*/, PadInput) {}
     virtual void controllerReleased(int /*player*/, PadInput) {}
 
+    // What the scene is called in state reports ("menu", "round", ...).
+    virtual std::string stateName() const { return "scene"; }
+
     // Name of the action Escape runs while this scene is current; "null" runs none.
     std::string escapeAction = "menu";
 

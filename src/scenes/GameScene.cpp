@@ -151,6 +151,18 @@ bool GameScene::paused() const {
 }
 
 void GameScene::update() {
+    advance();
+    if (paused()) {
+        reported.set("round paused");
+    } else if (roundState == RoundState::RoundOver) {
+        reported.set(winner < 0 ? "round over, a draw"
+                                : "round over, won by " + std::to_string(winner));
+    } else {
+        reported.set("round playing");
+    }
+}
+
+void GameScene::advance() {
     if (pauseMenu) {
         pauseMenu->update();
         // Resumed: the round runs again while the menu slides away.

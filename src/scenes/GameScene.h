@@ -2,6 +2,7 @@
 
 #include "app/Scene.h"
 #include "app/SpriteBatch.h"
+#include "app/StateReport.h"
 #include "game/Board.h"
 #include "game/CpuTuning.h"
 #include "game/GameObject.h"
@@ -39,6 +40,7 @@ public:
     ~GameScene() override;
 
     void update() override;
+    std::string stateName() const override { return "round"; }
     // Draws one frame of the round; works on any render target.
     void draw(sf::RenderTarget& target) override;
     void keyPressed(sf::Keyboard::Key key) override;
@@ -100,6 +102,8 @@ private:
     // The values every round starts with; draws the first powerup timer.
     GameScene();
     void chooseSpawnCells();
+    // One tick of the round, the pause menu or the round's end.
+    void advance();
     // Each brain presses and releases its tank's controls for this tick.
     void letComputersThink();
     void dropPowerup();
@@ -121,6 +125,7 @@ private:
     void resume();
 
     bool pauseAllowed = false;
+    ReportedState reported;
     // Neighbouring objects' sprites of one texture, drawn in one call; kept
     // from frame to frame for its storage.
     SpriteBatch objectBatch;

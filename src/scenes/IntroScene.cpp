@@ -58,6 +58,7 @@ void IntroScene::update() {
     } else if (overlayAlpha > 0) {
         overlayAlpha = std::max(overlayAlpha - coverFadeStep, 0);
     }
+    reported.set(overlayAlpha == 0 ? "title shown" : "title revealing");
 }
 
 void IntroScene::draw(sf::RenderTarget& target) {

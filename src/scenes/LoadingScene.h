@@ -13,6 +13,7 @@ public:
 
     void draw(sf::RenderTarget& target) override;
     void update() override;
+    std::string stateName() const override { return "loading"; }
 
     std::string tip;
     int fadeAlpha = 0;

@@ -19,6 +19,7 @@ public:
     explicit MatchOverScene(std::shared_ptr<Match> match);
 
     void update() override;
+    std::string stateName() const override { return "match-over"; }
     void draw(sf::RenderTarget& target) override;
     void keyPressed(sf::Keyboard::Key key) override;
     void controllerPressed(int player, PadInput input) override;

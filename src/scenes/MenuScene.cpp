@@ -183,6 +183,21 @@ void MenuScene::update() {
         }
         escapeAction = "null";
     }
+    // The whole stack is told by its bottom menu, which receives the keys.
+    if (depth == 0) {
+        reported.set(activeMenuState());
+    }
+}
+
+std::string MenuScene::activeMenuState() const {
+    if (closing || pendingScene.holds()) {
+        return "menu closing";
+    }
+    const MenuScene* active = this;
+    while (active->submenu && !active->submenu->closing) {
+        active = active->submenu.get();
+    }
+    return "menu " + active->menu->title;
 }
 
 void MenuScene::draw(sf::RenderTarget& target) {

@@ -2,6 +2,7 @@
 
 #include "app/HeldUntilHandOver.h"
 #include "app/Scene.h"
+#include "app/StateReport.h"
 #include "menu/Menu.h"
 
 #include <memory>
@@ -27,6 +28,7 @@ public:
 
     void draw(sf::RenderTarget& target) override;
     void update() override;
+    std::string stateName() const override { return "menu"; }
     void keyPressed(sf::Keyboard::Key key) override;
     void keyReleased(sf::Keyboard::Key key) override;
     void controllerPressed(int player, PadInput input) override;
@@ -66,6 +68,10 @@ public:
     HeldUntilHandOver<Scene> pendingScene;
 
 private:
+    // The menu that takes keys now, for the state reports.
+    std::string activeMenuState() const;
+    ReportedState reported;
+
     // Index of the last selectable item, -1 when there is none.
     int lastSelectableIndex() const;
     // The item with selection index `index`, or null.

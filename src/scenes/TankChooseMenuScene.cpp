@@ -274,6 +274,21 @@ void TankChooseMenuScene::update() {
             startingGame.handOver();
         }
     }
+    reported.set(joinState());
+}
+
+std::string TankChooseMenuScene::joinState() const {
+    if (hostedMenu) {
+        return "join under menu";
+    }
+    if (startingGame.holds() || startTicks > 0) {
+        return "join starting";
+    }
+    // Fire keys are ignored for a moment after a match round.
+    if (joinGuard > 0) {
+        return "join guarded";
+    }
+    return "join open, " + std::to_string(seatsTaken()) + " seats";
 }
 
 void TankChooseMenuScene::draw(sf::RenderTarget& target) {

@@ -2,6 +2,7 @@
 
 #include "app/HeldUntilHandOver.h"
 #include "app/Scene.h"
+#include "app/StateReport.h"
 #include "game/Match.h"
 #include "game/Player.h"
 #include "scenes/GameScene.h"
@@ -28,6 +29,7 @@ public:
 
     void draw(sf::RenderTarget& target) override;
     void update() override;
+    std::string stateName() const override { return "join"; }
     void keyPressed(sf::Keyboard::Key key) override;
     void keyReleased(sf::Keyboard::Key key) override;
     void controllerPressed(int player, PadInput input) override;
@@ -71,6 +73,9 @@ private:
     int seatsTaken() const;
     // Escape: the main menu over this screen.
     void openHostedMenu();
+    // Whether fire keys join now, and how many seats are taken.
+    std::string joinState() const;
+    ReportedState reported;
 };
 
 // Exponential ease-in-out from `from` to `to` over t in [0, 1]; it stops just

@@ -21,6 +21,11 @@ Transition::Transition(std::unique_ptr<Scene> next) : next(std::move(next)) {
 // goes with the transition.
 Transition::~Transition() = default;
 
+std::string Transition::stateName() const {
+    const Scene* wrapped = next.get();
+    return "transition to " + (wrapped ? wrapped->stateName() : std::string("none"));
+}
+
 void Transition::update() {
     curtain *= curtainFactor;
     zoomRemaining *= zoomFactor;

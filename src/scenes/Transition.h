@@ -15,6 +15,7 @@ public:
     ~Transition() override;
 
     void update() override;
+    std::string stateName() const override;
     void draw(sf::RenderTarget& target) override;
     void keyPressed(sf::Keyboard::Key key) override;
     void keyReleased(sf::Keyboard::Key key) override;
