@@ -68,6 +68,7 @@ void handleResize() {
     if (allowed != size) {
         app.window->setSize(allowed);
     }
+    reportState("window resized to " + std::to_string(allowed.x) + "x" + std::to_string(allowed.y));
     // A resize stalls the window; do not catch up on that time.
     app.accumulator = sf::Time::Zero;
     app.tickClock.restart();

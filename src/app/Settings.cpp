@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Display.h"
+#include "app/StateReport.h"
 #include "assets/Files.h"
 
 #include <SFML/System/Sleep.hpp>
@@ -184,4 +185,7 @@ void createWindow() {
     app.window->setKeyRepeatEnabled(false);
     app.uiScale = app.window->getSize().x / uiReferenceWidth;
     sf::sleep(windowSettleTime);
+    const sf::Vector2u size = app.window->getSize();
+    reportState("window " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                (app.fullscreen ? " full screen" : " windowed"));
 }

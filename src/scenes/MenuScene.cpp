@@ -197,7 +197,9 @@ std::string MenuScene::activeMenuState() const {
     while (active->submenu && !active->submenu->closing) {
         active = active->submenu.get();
     }
-    return "menu " + active->menu->title;
+    // Escape does nothing until a closing submenu has gone.
+    const bool submenuLeaving = active->submenu != nullptr;
+    return "menu " + active->menu->title + (submenuLeaving ? ", submenu leaving" : "");
 }
 
 void MenuScene::draw(sf::RenderTarget& target) {

@@ -12,19 +12,12 @@ corrupt() {
     printf 'not really a file of this kind\n' >"$WORK/res/$1"
 }
 
-# Space until the main menu shows: blind, for when the title cannot be seen.
-space_until_menu() {
-    key space
-    sleep 0.5
-    menu_shown
-}
-
 # A broken background picture: the title and menu come up over black.
 use_res_without
 corrupt texture/background.png
 start_game
-wait_window
-wait_until 40 "the main menu over a broken background" space_until_menu
+boot_to_main_menu
+wait_until 20 "the main menu drawn over a broken background" menu_shown
 key Escape
 expect_exit 0
 grep -q 'Failed to load image' "$WORK/stderr.log" || fail "SFML did not report the broken image"

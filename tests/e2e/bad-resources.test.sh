@@ -17,7 +17,7 @@ rm -f "$WORK/res"
 use_res_without tips.txt
 start_game
 wait_window
-wait_until 40 "the title screen without tips" title_revealed
+wait_state "title shown" 90
 key Escape
 expect_exit 0
 

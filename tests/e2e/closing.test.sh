@@ -12,7 +12,7 @@ write_config 001
 start_game
 boot_to_main_menu
 key Down Down Return
-sleep 1
+wait_state "menu Options"
 "$XCLOSE" "$WID"
 expect_exit 0
 
@@ -20,7 +20,7 @@ expect_exit 0
 # in for one second.
 join_two() {
     key Return
-    sleep 1.5
+    wait_state "join open, 0 seats"
     key space
     xte 'key Control_R'
 }
@@ -28,32 +28,26 @@ join_two() {
 start_game
 boot_to_main_menu
 join_two
-sleep 1.9
+wait_state "join starting"
 import -window "$WID" "$ARTIFACTS/$TEST_NAME-slide.png" 2>/dev/null || true
 "$XCLOSE" "$WID"
 expect_exit 0
 
-# A round that ends: both players turn and fire until the end-of-round bands
-# darken the top of the window; the transition to the next selection begins
-# about 2.3 s after the round is decided and lasts about 2 s.
-round_over() {
-    local rgb
-    rgb=($(pixel $(($(window_size | cut -d' ' -f1) / 2)) 4)) || return 1
-    [ "${rgb[0]}" -lt 40 ] && [ "${rgb[1]}" -lt 40 ] && [ "${rgb[2]}" -lt 40 ]
-}
+# A round that ends: both players turn and fire until it is decided; the
+# transition to the next selection follows.
 battle() {
     xdotool keydown d keydown Right
     key space
     xte 'key Control_R'
     xdotool keyup d keyup Right
-    round_over
+    reported "round over, .*"
 }
 start_game
 boot_to_main_menu
 join_two
-sleep 3
+wait_state "scene round"
 wait_until 120 "a round to end" battle
-sleep 2.4
+wait_state "scene transition to join"
 import -window "$WID" "$ARTIFACTS/$TEST_NAME-transition.png" 2>/dev/null || true
 "$XCLOSE" "$WID"
 expect_exit 0

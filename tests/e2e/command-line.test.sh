@@ -46,6 +46,7 @@ log "--version, --help and unknown options answer without a display"
 
 # start_with ARGUMENTS...: the game in $WORK with these arguments.
 start_with() {
+    STATE_MARK=0
     (cd "$WORK" && exec "$GAME" "$@" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
     GAME_PID=$!
 }
@@ -56,16 +57,16 @@ write_config 101
 start_with --windowed
 wait_window
 [ "$(window_size)" = "1280 720" ] || fail "--windowed opened a window of $(window_size)"
-wait_until 40 "the title screen" title_revealed
+wait_state "scene title" 90
 key space
-wait_until 20 "the main menu" menu_shown
+wait_state "menu main menu"
 [ "$(config)" = 101 ] || fail "--windowed changed config to $(config)"
 key Down Down Return
-sleep 1
+wait_state "menu Options"
 key Down Down Return
 expect_config 111 "after turning the overlay on in a run started with --windowed"
 key Up Up Return
-sleep 2
+wait_state "menu main menu"
 press_f11
 expect_config 111 "after F11 to full screen"
 [ "$(window_size)" != "1280 720" ] || fail "F11 left the window at 1280 x 720"
@@ -82,7 +83,7 @@ start_with --fullscreen
 wait_window
 [ "$(window_size)" = "$(xdotool getdisplaygeometry)" ] ||
     fail "--fullscreen opened a window of $(window_size), not $(xdotool getdisplaygeometry)"
-wait_until 40 "the title screen" title_revealed
+wait_state "scene title" 90
 key Escape
 expect_exit 0
 [ "$(config)" = 001 ] || fail "--fullscreen changed config to $(config)"

@@ -16,21 +16,22 @@ write_config 001052 # windowed, sound on, matches to 5, Hard computer
 start_game
 boot_to_main_menu
 key Return # Quick Play
-wait_until 20 "the join screen" bar_empty
-sleep 1
+wait_state "join open, 0 seats"
+wait_until 20 "the empty bar" bar_empty
 key space
 key 2
 wait_until 10 "the countdown for one person and the computer" bar_filling
 import -window "$WID" "$ARTIFACTS/$TEST_NAME-join.png" 2>/dev/null || true
 
-wait_until 30 "the round" board_shown
+wait_state "scene round"
+wait_until 30 "the board" board_shown
 started=$SECONDS
 # Red drives about the maze, turning now and then, and fires every second
 # or so, as a person would.
 xdotool keydown w
 deadline=$((SECONDS + 150))
 step=0
-while board_shown; do
+until reported "round over, .*"; do
     [ "$SECONDS" -lt "$deadline" ] || fail "the round against the computer did not end in time"
     game_running || fail "the game ended during the round"
     step=$((step + 1))
@@ -44,12 +45,13 @@ while board_shown; do
 done
 xdotool keyup w
 log "the round was decided after about $((SECONDS - started)) s"
-wait_until 20 "the join screen after the round" bar_empty
+wait_state "join open, [0-9] seats"
+wait_until 20 "the empty bar after the round" bar_empty
 import -window "$WID" "$ARTIFACTS/$TEST_NAME-after.png" 2>/dev/null || true
 
 key Escape
-wait_until 20 "the main menu over the join screen" menu_shown
-sleep 1
+wait_state "menu main menu"
+wait_until 20 "the main menu drawn over the join screen" menu_shown
 key Down Down Down Return # Exit
 expect_exit 0
 expect_config 001052 "after the round"

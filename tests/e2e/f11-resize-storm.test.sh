@@ -26,9 +26,10 @@ xdotool windowsize "$WID" 1000 500
 wait_until 10 "the minimum size" bash -c "[ \"\$(xdotool getwindowgeometry --shell $WID | sed -n 's/^\\(WIDTH\\|HEIGHT\\)=//p' | paste -sd' ')\" = '1280 720' ]"
 
 # Still running: the title comes up and Space opens the main menu.
-wait_until 40 "the title screen" title_revealed
+wait_state "scene title" 90
 key space
-wait_until 20 "the main menu" menu_shown
+wait_state "menu main menu"
+wait_until 20 "the main menu drawn" menu_shown
 [ "$(trace_lines)" -eq 11 ] || fail "expected 11 createWindow(); lines, got $(trace_lines)"
 key Escape
 expect_exit 0

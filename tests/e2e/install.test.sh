@@ -32,7 +32,7 @@ per_user="$home/.local/share/brakmoor"
 wait_until 10 "config holding 101 in the per-user directory" \
     bash -c "[ \"\$(cat '$per_user/config' 2>/dev/null)\" = 101 ]"
 [ -L "$per_user/res" ] || fail "res is not a link to the installed resources"
-wait_until 40 "the title screen" title_revealed
+wait_state "title shown" 90
 key Escape
 expect_exit 0
 # Nothing but the per-user directory was written.

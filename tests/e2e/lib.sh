@@ -87,10 +87,42 @@ expect_config() {
     wait_until 10 "config to hold '$1' $2" bash -c "[ \"\$(cat '$WORK/config')\" = '$1' ]"
 }
 
+# The game tells its states on standard output ("state: ..." lines: each
+# scene installed, the menu taking keys, the join screen and the round, every
+# key received). A test sends a key only once the game has reported the
+# state that key is meant for, so a busy machine only makes it slower.
+export BRAKMOOR_REPORT_STATES=1
+# Lines of stdout.log already passed by wait_state.
+STATE_MARK=0
+
 # start_game [WORKING_DIRECTORY]: the game's working directory defaults to $WORK.
 start_game() {
+    STATE_MARK=0
     (cd "${1:-$WORK}" && exec "$GAME" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
     GAME_PID=$!
+}
+
+# reported PATTERN: the game has reported a state matching the extended
+# regular expression PATTERN (the whole state) past the mark; the mark then
+# moves to that line, so states are found in the order they came.
+reported() {
+    local line
+    line=$(tail -n +$((STATE_MARK + 1)) "$WORK/stdout.log" 2>/dev/null |
+        grep -n -m 1 -E "^state: ($1)\$" | cut -d: -f1) || true
+    [ -n "$line" ] || return 1
+    STATE_MARK=$((STATE_MARK + line))
+}
+
+# wait_state PATTERN [SECONDS]: waits for the game to report PATTERN. The
+# time limit only ends a hung run.
+wait_state() {
+    local seconds="${2:-60}"
+    local deadline=$((SECONDS + seconds))
+    until reported "$1"; do
+        game_running || fail "the game ended before reporting the state '$1'"
+        [ "$SECONDS" -lt "$deadline" ] || fail "timed out after ${seconds}s waiting for the state '$1'"
+        sleep 0.1
+    done
 }
 
 # wait_until SECONDS DESCRIPTION COMMAND...
@@ -178,25 +210,15 @@ expect_lookup_failure() {
 
 trace_lines() { grep -c '^createWindow();$' "$WORK/stdout.log" || true; }
 
-# F11, as soon as the window is there to take it; waits for the new window.
-# (Keys pressed while a window is being re-created reach no window at all.)
+# F11; waits for the game to report the new window and moves the pointer
+# into it. (Keys pressed while a window is being re-created reach no window
+# at all.)
 press_f11() {
-    local before
-    before="$(trace_lines)"
     key F11
-    wait_until 10 "the window to be re-created" bash -c \
-        "[ \"\$(grep -c '^createWindow();\$' '$WORK/stdout.log')\" -gt $before ]"
-    sleep 0.3
+    wait_state "window [0-9]+x[0-9]+ (full screen|windowed)"
     wait_window
 }
 
-# The title has finished fading in when its dark cover has gone from the top
-# left corner (the loading screen and the cover are both dark there).
-title_revealed() {
-    local rgb
-    rgb=($(pixel 4 4)) || return 1
-    [ "${rgb[0]}" -gt 80 ]
-}
 
 # The main menu's panel covers the bottom middle of the window.
 menu_shown() {
@@ -217,7 +239,7 @@ board_shown() {
 
 boot_to_main_menu() {
     wait_window
-    wait_until 40 "the title screen" title_revealed
+    wait_state "scene title" 90
     key space
-    wait_until 20 "the main menu" menu_shown
+    wait_state "menu main menu"
 }

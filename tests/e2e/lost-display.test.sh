@@ -15,15 +15,15 @@ start_on_own_display() {
     start_game
     wait_window
     case "$1" in
-    loading) sleep 0.3 ;;
-    title) wait_until 40 "the title screen" title_revealed ;;
+    loading) wait_state "scene loading" ;;
+    title) wait_state "title shown" 90 ;;
     menu) boot_to_main_menu ;;
     round)
         boot_to_main_menu
         key Return # Quick Play
-        sleep 1.5
+        wait_state "join open, 0 seats"
         key space 2 # Red and a computer
-        wait_until 30 "the round" board_shown
+        wait_state "round playing"
         ;;
     esac
 }

@@ -13,23 +13,25 @@ write_config 001032 # windowed, sound on, matches to 3 wins, Hard computer
 start_game
 boot_to_main_menu
 key Down Return # More Game Modes
-sleep 1
+wait_state "menu More Game Modes"
 key Down Return # Match
-sleep 1.5
+wait_state "join open, 0 seats"
 key space
 key 2
 
+wait_state "scene round"
 wait_until 30 "the first round" board_shown
 
 # Pause: the round dims under the pause menu's panel; Escape resumes.
 key Escape
-sleep 0.8
+wait_state "round paused"
 pause_shown() { pixel_is 880 500 50 50 50 2; }
-wait_until 10 "the pause menu" pause_shown
+wait_until 10 "the pause menu drawn" pause_shown
 import -window "$WID" "$ARTIFACTS/$TEST_NAME-paused.png" 2>/dev/null || true
 key Escape
+wait_state "round playing"
 pause_gone() { ! pause_shown; }
-wait_until 10 "the round to resume" pause_gone
+wait_until 10 "the pause menu gone" pause_gone
 
 # Round after round until the match is over. Red never presses fire: on the
 # join screens between rounds that would make Red leave the match. The
@@ -44,17 +46,12 @@ dark_grey() {
 }
 match_over() { dark_grey 8 8 && dark_grey 640 600; }
 started=$SECONDS
-deadline=$((SECONDS + 240))
-until match_over; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the match did not end in time"
-    game_running || fail "the game ended during the match"
-    sleep 0.2
-done
+wait_state "scene match-over" 300
+wait_until 20 "the match's end drawn" match_over
 import -window "$WID" "$ARTIFACTS/$TEST_NAME-over.png" 2>/dev/null || true
 log "match over after $((SECONDS - started)) s"
-sleep 1
 key space
-wait_until 20 "the main menu" menu_shown
+wait_state "menu main menu"
 key Escape
 expect_exit 0
 expect_config 001032 "after the match"

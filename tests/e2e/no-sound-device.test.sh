@@ -11,15 +11,14 @@ export ALSOFT_DRIVERS=no-such-output
 start_game
 boot_to_main_menu
 key Down Up Return # sounds of the menu, then Quick Play
-sleep 1.5
+wait_state "join open, 0 seats"
 key space 2 # Red and a computer: shots, rebounds and a death
-wait_until 30 "the round" board_shown
-sleep 6
+wait_state "scene round"
+wait_state "round over, .*" 180
+wait_state "join open, [0-9] seats"
 key Escape
-wait_until 20 "the main menu over the join screen" menu_shown
-# The menu takes keys once it has settled; then its Exit item.
-sleep 1
-key Down Down Down Return
+wait_state "menu main menu"
+key Down Down Down Return # Exit
 expect_exit 0
 [ "$(grep -c 'no audio device could be opened' "$WORK/stderr.log")" -eq 1 ] ||
     fail "the missing device is not said exactly once"

@@ -7,7 +7,7 @@ write_config 001
 start_game
 boot_to_main_menu
 key Down Down Return
-sleep 1
+wait_state "menu Options"
 key Down Down Return
 wait_until 10 "config to hold 011" bash -c "[ \"\$(cat '$WORK/config')\" = 011 ]"
 # The overlay's white text appears in the top left corner.
@@ -20,7 +20,7 @@ overlay_shown() {
 wait_until 10 "the FPS overlay" overlay_shown
 key Up Up Return
 # Escape quits only once the submenu has slid away.
-sleep 2
+wait_state "menu main menu"
 key Escape
 expect_exit 0
 [ "$(config)" = "011" ] || fail "config is $(config)"

@@ -30,12 +30,11 @@ within_limit() {
     size=($(window_size))
     [ "${size[0]}" -le 16384 ] && [ "${size[1]}" -le 16384 ]
 }
+wait_state "window resized to [0-9]+x[0-9]+"
 wait_until 60 "the window held to what OpenGL can draw" within_limit
-sleep 2
-game_running || fail "the game ended after the huge resize"
 log "after asking for 32767 x 32767 the window is $(window_size)"
 xdotool windowsize "$WID" 1280 720
-wait_until 60 "the window back at 1280 x 720" bash -c "[ \"\$(xdotool getwindowgeometry --shell $WID | sed -n 's/^\\(WIDTH\\|HEIGHT\\)=//p' | paste -sd' ')\" = '1280 720' ]"
+wait_state "window resized to 1280x720"
 wait_until 30 "the main menu drawn again" menu_shown
 key Escape
 expect_exit 0
