@@ -197,8 +197,10 @@ std::string MenuScene::activeMenuState() const {
     while (active->submenu && !active->submenu->closing) {
         active = active->submenu.get();
     }
-    // Escape does nothing until a closing submenu has gone.
-    const bool submenuLeaving = active->submenu != nullptr;
+    // Escape does nothing until a closing submenu has gone, and the escape
+    // action follows one tick later.
+    const bool submenuLeaving =
+        active->submenu != nullptr || (active == this && escapeAction != "exit");
     return "menu " + active->menu->title + (submenuLeaving ? ", submenu leaving" : "");
 }
 

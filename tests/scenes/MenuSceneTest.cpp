@@ -272,6 +272,39 @@ TEST_F(MenuSceneTest, EscapeClosesTheSubmenuAndTheLoopRunsNothing) {
     EXPECT_TRUE(liveSounds.empty());
 }
 
+// The tests outside the game send Escape once the menu reports "menu main
+// menu": that report must come exactly when Escape quits, never while a
+// closing submenu still keeps the escape action at "null".
+TEST_F(MenuSceneTest, ReportedStateSaysWhenEscapeQuits) {
+    app.reportStates = true;
+    MenuScene* menu = new MenuScene();
+    app.currentScene.reset(menu);
+    const auto reportedTick = [menu] {
+        testing::internal::CaptureStdout();
+        menu->update();
+        return testing::internal::GetCapturedStdout();
+    };
+    EXPECT_EQ(reportedTick(), "state: menu main menu\n");
+    EXPECT_EQ(reportedTick(), "") << "an unchanged state is told once";
+
+    runAction("sub:options", menu);
+    EXPECT_EQ(reportedTick(), "state: menu Options\n");
+    menu->keyPressed(sf::Keyboard::Escape);
+    std::string lines;
+    int ticks = 0;
+    for (; ticks < 200 && menu->escapeAction != "exit"; ++ticks) {
+        lines += reportedTick();
+        if (menu->escapeAction != "exit") {
+            EXPECT_EQ(lines.find("state: menu main menu\n"), std::string::npos)
+                << "told the plain main menu " << ticks << " ticks after Escape, while Escape "
+                << "still does nothing";
+        }
+    }
+    EXPECT_EQ(lines, "state: menu main menu, submenu leaving\nstate: menu main menu\n");
+    EXPECT_EQ(menu->escapeAction, "exit");
+    app.reportStates = false;
+}
+
 TEST_F(MenuSceneTest, ExitItemClosesTheWindow) {
     app.window = std::make_unique<sf::RenderWindow>(sf::VideoMode(320, 240), "menu");
     MenuScene menu;
