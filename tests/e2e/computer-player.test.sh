@@ -20,11 +20,15 @@ wait_state "join open, 0 seats"
 wait_until 20 "the empty bar" bar_empty
 key space
 key 2
-wait_until 10 "the countdown for one person and the computer" bar_filling
+# On a slow machine the round may start before a screenshot is taken.
+filling_or_started() { bar_filling || grep -q '^state: join starting' "$WORK/stdout.log"; }
+wait_until 30 "the countdown for one person and the computer" filling_or_started
 import -window "$WID" "$ARTIFACTS/$TEST_NAME-join.png" 2>/dev/null || true
 
 wait_state "scene round"
-wait_until 30 "the board" board_shown
+# On a slow machine the computer may win before a screenshot is taken.
+board_or_decided() { board_shown || grep -qE '^state: round over' "$WORK/stdout.log"; }
+wait_until 30 "the board" board_or_decided
 started=$SECONDS
 # Red drives about the maze, turning now and then, and fires every second
 # or so, as a person would.

@@ -26,7 +26,9 @@ xdotool windowsize "$WID" 1000 500
 wait_until 10 "the minimum size" bash -c "[ \"\$(xdotool getwindowgeometry --shell $WID | sed -n 's/^\\(WIDTH\\|HEIGHT\\)=//p' | paste -sd' ')\" = '1280 720' ]"
 
 # Still running: the title comes up and Space opens the main menu.
-wait_state "scene title" 90
+# (The title may have come during the F11 presses.)
+wait_until 90 "the title screen" grep -q '^state: scene title' "$WORK/stdout.log"
+mark_now
 key space
 wait_state "menu main menu"
 wait_until 20 "the main menu drawn" menu_shown

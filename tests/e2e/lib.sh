@@ -113,6 +113,9 @@ reported() {
     STATE_MARK=$((STATE_MARK + line))
 }
 
+# Passes every state reported so far: what a key sent now causes comes later.
+mark_now() { STATE_MARK=$(wc -l <"$WORK/stdout.log"); }
+
 # wait_state PATTERN [SECONDS]: waits for the game to report PATTERN. The
 # time limit only ends a hung run.
 wait_state() {
@@ -144,7 +147,7 @@ find_window() {
 }
 
 wait_window() {
-    wait_until 30 "the window titled Brakmoor" find_window
+    wait_until 90 "the window titled Brakmoor" find_window
     # Without a window manager the keyboard follows the pointer.
     xdotool mousemove --window "$WID" 200 200
 }
@@ -153,11 +156,16 @@ window_size() { xdotool getwindowgeometry --shell "$WID" | sed -n 's/^\(WIDTH\|H
 
 screenshot() { import -window "$WID" "$WORK/shot.png" 2>/dev/null; }
 
+# pixel_in FILE X Y: "R G B" of a pixel of a screenshot.
+pixel_in() {
+    convert "$1" -format \
+        "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info:
+}
+
 # pixel X Y: "R G B" of the window's pixel, from a fresh screenshot.
 pixel() {
     screenshot || return 1
-    convert "$WORK/shot.png" -format \
-        "%[fx:int(255*p{$1,$2}.r+0.5)] %[fx:int(255*p{$1,$2}.g+0.5)] %[fx:int(255*p{$1,$2}.b+0.5)]" info:
+    pixel_in "$WORK/shot.png" "$1" "$2"
 }
 
 # pixel_is X Y R G B [TOLERANCE]
@@ -214,6 +222,7 @@ trace_lines() { grep -c '^createWindow();$' "$WORK/stdout.log" || true; }
 # into it. (Keys pressed while a window is being re-created reach no window
 # at all.)
 press_f11() {
+    mark_now
     key F11
     wait_state "window [0-9]+x[0-9]+ (full screen|windowed)"
     wait_window

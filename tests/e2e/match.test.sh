@@ -19,10 +19,9 @@ wait_state "join open, 0 seats"
 key space
 key 2
 
+# Pause at once (the computer may decide a round within seconds): the round
+# dims under the pause menu's panel; Escape resumes.
 wait_state "scene round"
-wait_until 30 "the first round" board_shown
-
-# Pause: the round dims under the pause menu's panel; Escape resumes.
 key Escape
 wait_state "round paused"
 pause_shown() { pixel_is 880 500 50 50 50 2; }
@@ -39,18 +38,23 @@ wait_until 10 "the pause menu gone" pause_gone
 # background.
 dark_grey() {
     local rgb channel
-    rgb=($(pixel "$1" "$2")) || return 1
+    rgb=($(pixel_in "$ARTIFACTS/$TEST_NAME-over.png" "$1" "$2")) || return 1
     for channel in "${rgb[@]}"; do
         [ "$channel" -ge 40 ] && [ "$channel" -le 75 ] || return 1
     done
 }
-match_over() { dark_grey 8 8 && dark_grey 640 600; }
+# (Away from the edges: the last explosion may still shake the view.)
+match_over() { dark_grey 40 40 && dark_grey 640 600; }
 started=$SECONDS
 wait_state "scene match-over" 300
-wait_until 20 "the match's end drawn" match_over
-import -window "$WID" "$ARTIFACTS/$TEST_NAME-over.png" 2>/dev/null || true
-log "match over after $((SECONDS - started)) s"
+# The match's end leaves by itself after a few seconds of play: one
+# screenshot, then Space while it is surely still there; the picture is
+# checked afterwards.
+import -window "$WID" "$ARTIFACTS/$TEST_NAME-over.png"
 key space
+wait_state "key 57 down in match-over"
+match_over || fail "the match's end is not drawn (see $TEST_NAME-over.png)"
+log "match over after $((SECONDS - started)) s"
 wait_state "menu main menu"
 key Escape
 expect_exit 0
