@@ -204,7 +204,7 @@ sf::Vector2f nextShakeOffset() {
     // The draw passes through single precision, which rounds the large
     // values of rand() and shapes how the shake looks.
     const auto offset = [magnitude] {
-        const float draw = static_cast<float>(nextRandom());
+        const float draw = static_cast<float>(nextPresentationRandom());
         return static_cast<float>(std::fmod(draw, 2 * magnitude + shakeGuard) - magnitude);
     };
     const float dx = offset();
@@ -302,7 +302,9 @@ int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene,
         overrideFullscreen(*fullscreenThisRun);
     }
     createWindow();
-    seedRandom(static_cast<unsigned>(std::time(nullptr)));
+    const auto now = static_cast<unsigned>(std::time(nullptr));
+    seedRandom(now);
+    seedPresentationRandom(now);
     app.currentScene = makeFirstScene();
     reportState("scene " + app.currentScene->stateName());
 

@@ -14,7 +14,7 @@ void playSound(const std::string& name) {
     }
     std::string key = name;
     if (Resources::hasSoundBuffer(name + "1")) {
-        key = name + (nextRandom() % 2 == 0 ? "1" : "2");
+        key = name + (nextPresentationRandom() % 2 == 0 ? "1" : "2");
     }
     startVoice(key);
 }

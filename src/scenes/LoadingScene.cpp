@@ -66,7 +66,7 @@ LoadingScene::LoadingScene() {
     escapeAction = "null";
     Resources::loadFont("clean");
     const std::vector<std::string> tips = readTips(Resources::assetBaseDirectory() + "tips.txt");
-    const int draw = nextRandom();
+    const int draw = nextPresentationRandom();
     // Without a tips file the screen simply shows no tip.
     if (!tips.empty()) {
         tip = tips[static_cast<std::size_t>(draw) % tips.size()];

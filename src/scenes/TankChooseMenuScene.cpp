@@ -157,7 +157,7 @@ TankChooseMenuScene::TankChooseMenuScene(std::string matchEndAction, std::string
         tank.number = i + 1;
         tank.x = previewX;
         tank.y = previewY;
-        tank.angle = nextRandom() % 360;
+        tank.angle = nextPresentationRandom() % 360;
     }
     escapeAction = "null";
 }

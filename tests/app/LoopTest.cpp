@@ -94,12 +94,12 @@ TEST(Shake, OffsetsFollowTheSeededDrawsThroughSinglePrecision) {
     const float magnitudes[] = {20.0f, 7.5f, 0.5f};
     int roundingShows = 0;
     for (const float magnitude : magnitudes) {
-        seedRandom(11);
+        seedPresentationRandom(11);
         std::vector<int> draws;
         for (int i = 0; i < 40; ++i) {
-            draws.push_back(nextRandom());
+            draws.push_back(nextPresentationRandom());
         }
-        seedRandom(11);
+        seedPresentationRandom(11);
         for (int frame = 0; frame < 20; ++frame) {
             app.shakeMagnitude = magnitude;
             app.shakePeak = magnitude;

@@ -1,6 +1,7 @@
 #include "app/Sound.h"
 #include "support/TestSupport.h"
 #include "app/AppState.h"
+#include "app/Loop.h"
 #include "app/Random.h"
 #include "assets/LookupError.h"
 #include "assets/Resources.h"
@@ -52,9 +53,9 @@ TEST_F(Sounds, UnknownNameRaisesWhenAudioIsOn) {
 TEST_F(Sounds, VariantFollowsTheParityOfRand) {
     EXPECT_FALSE(Resources::hasSoundBuffer("test/shot"));
     for (unsigned seed = 1; seed <= 8; ++seed) {
-        seedRandom(seed);
-        const int draw = nextRandom();
-        seedRandom(seed);
+        seedPresentationRandom(seed);
+        const int draw = nextPresentationRandom();
+        seedPresentationRandom(seed);
         playSound("test/shot");
         const char* expected = draw % 2 == 0 ? "test/shot1" : "test/shot2";
         EXPECT_EQ(liveSounds.back().getBuffer(), &Resources::getSoundBuffer(expected))
@@ -63,11 +64,30 @@ TEST_F(Sounds, VariantFollowsTheParityOfRand) {
 }
 
 TEST_F(Sounds, PlainSoundTakesNoDraw) {
-    seedRandom(7);
-    const int first = nextRandom();
-    seedRandom(7);
+    seedPresentationRandom(7);
+    const int first = nextPresentationRandom();
+    seedPresentationRandom(7);
     playSound("test/blip");
-    EXPECT_EQ(nextRandom(), first);
+    EXPECT_EQ(nextPresentationRandom(), first);
+}
+
+// What is seen and heard has its own numbers: sounds with variants and the
+// shake, however many and with sound on or off, leave play's sequence as it is.
+TEST_F(Sounds, SoundsAndShakeLeavePlaysNumbersAlone) {
+    for (const bool audio : {true, false}) {
+        app.audio = audio;
+        seedRandom(5);
+        const int first = nextRandom();
+        const int second = nextRandom();
+        seedRandom(5);
+        EXPECT_EQ(nextRandom(), first);
+        for (int i = 0; i < 6; ++i) {
+            playSound("test/shot");
+            app.shakeMagnitude = 10;
+            nextShakeOffset();
+        }
+        EXPECT_EQ(nextRandom(), second) << (audio ? "sound on" : "sound off");
+    }
 }
 
 TEST_F(Sounds, TenVoicesPlayAtOnceAndArePurgedWhenDone) {

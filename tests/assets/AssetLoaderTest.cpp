@@ -261,10 +261,10 @@ protected:
 
 TEST_F(LoadingFlow, ShowsARandomTipAndHandsOverAfterTheFade) {
     writeFile("res/tips.txt", "alpha\nbeta\ngamma\n");
-    seedRandom(11);
+    seedPresentationRandom(11);
     const std::string expected[] = {"alpha", "beta", "gamma"};
-    const int draw = nextRandom();
-    seedRandom(11);
+    const int draw = nextPresentationRandom();
+    seedPresentationRandom(11);
     LoadingScene scene;
     EXPECT_EQ(scene.tip, expected[draw % 3]);
     EXPECT_EQ(scene.escapeAction, "null");

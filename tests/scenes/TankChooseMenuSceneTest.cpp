@@ -76,12 +76,12 @@ protected:
 };
 
 TEST_F(TankChooseTest, StartsWithTurningPreviewTanks) {
-    seedRandom(11);
+    seedPresentationRandom(11);
     std::vector<int> draws;
     for (int i = 0; i < 4; ++i) {
-        draws.push_back(nextRandom() % 360);
+        draws.push_back(nextPresentationRandom() % 360);
     }
-    seedRandom(11);
+    seedPresentationRandom(11);
     TankChooseMenuScene selection("quick-play-transition", "Quick Play", 1);
     EXPECT_EQ(selection.escapeAction, "null");
     EXPECT_FLOAT_EQ(selection.slide, 1.0f);

@@ -144,6 +144,7 @@ void SoakDriver::releaseHeldKeys() {
 
 SoakReport SoakDriver::run(const std::function<void(const SoakReport&)>& onRound) {
     seedRandom(options.seed);
+    seedPresentationRandom(options.seed);
     report = SoakReport();
     startSession();
     while (report.rounds < options.rounds) {
