@@ -5,6 +5,7 @@
 #include "assets/Files.h"
 
 #include <SFML/System/Sleep.hpp>
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <iostream>
@@ -57,6 +58,28 @@ void readChoices(const std::string& line) {
     }
 }
 
+// The first line as the game wrote it. Editors on Windows put a byte-order
+// mark in front and a carriage return or spaces behind; read as they stand,
+// the mark would turn every switch off and the next save would keep that.
+std::string firstLineOf(std::string text) {
+    const std::string byteOrderMark = "\xEF\xBB\xBF";
+    if (text.compare(0, byteOrderMark.size(), byteOrderMark) == 0) {
+        text.erase(0, byteOrderMark.size());
+    }
+    text.erase(std::min(text.find('\n'), text.size()));
+    // Carriage returns at the end belong to the line end; spaces there
+    // are dropped only past the switches, where they mean nothing (in a
+    // switch's place a space means off).
+    const auto trailing = [&text] {
+        const char last = text.back();
+        return last == '\r' || (text.size() > switchCount && (last == ' ' || last == '\t'));
+    };
+    while (!text.empty() && trailing()) {
+        text.pop_back();
+    }
+    return text;
+}
+
 // Written in place of the file; a failed write leaves the old one.
 void writeSettingsFile(const std::string& contents) {
     std::string failure;
@@ -78,8 +101,8 @@ void loadSettings() {
     // Only the first line counts; a setting whose character is missing keeps
     // its default. Anything but a regular file (a pipe, a device) reads as
     // empty and is left as it is.
-    const std::string start = readRegularFile(settingsFileName, firstLineLimit).value_or("");
-    const std::string line = start.substr(0, start.find('\n'));
+    const std::string line =
+        firstLineOf(readRegularFile(settingsFileName, firstLineLimit).value_or(""));
     bool* const fields[] = {&app.fullscreen, &app.showFps, &app.audio};
     for (std::size_t i = 0; i < switchCount && i < line.size(); ++i) {
         *fields[i] = line[i] == '1';
