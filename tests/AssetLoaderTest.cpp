@@ -252,6 +252,8 @@ TEST(LoadingScreen, TipsAreReadLineByLine) {
 // Runs the real loader over a small asset directory.
 class LoadingFlow : public ::testing::Test {
 protected:
+    // The directories here hold no sounds, and the scene is to ask for none.
+    const std::vector<std::string> noSounds;
     void TearDown() override {
         stopAssetLoader();
         app.nextScene.reset();
@@ -265,7 +267,7 @@ TEST_F(LoadingFlow, ShowsARandomTipAndHandsOverAfterTheFade) {
     const std::string expected[] = {"alpha", "beta", "gamma"};
     const int draw = nextRandom();
     seedRandom(11);
-    LoadingScene scene;
+    LoadingScene scene(noSounds);
     EXPECT_EQ(scene.tip, expected[draw % 3]);
     EXPECT_EQ(scene.escapeAction, "null");
 
@@ -331,7 +333,7 @@ TEST_F(LoadingFlow, DrawsTheDarkScreenThenTheFade) {
     std::filesystem::create_directories("res/font");
     std::filesystem::copy_file(BRAKMOOR_SOURCE_DIR "/res/font/clean.ttf", "res/font/clean.ttf");
     writeFile("res/tips.txt", "Bullets rebound from walls.\n");
-    LoadingScene scene;
+    LoadingScene scene(noSounds);
     sf::RenderTexture target;
     ASSERT_TRUE(target.create(1280, 720));
 

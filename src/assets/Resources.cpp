@@ -207,4 +207,35 @@ bool hasSoundBuffer(const std::string& key) {
     return soundBuffers.count(key) != 0 || silentSounds.count(key) != 0;
 }
 
+void requireSounds(const std::vector<std::string>& names) {
+    const auto pathOf = [](const std::string& key) {
+        return assetBaseDirectory() + "audio/" + key + ".wav";
+    };
+    const auto somethingAt = [](const std::string& path) {
+        return isRegularFile(path) || isSomethingElseThanAFile(path);
+    };
+    for (const std::string& name : names) {
+        const bool variants = hasSoundBuffer(name + "1") || somethingAt(pathOf(name + "1"));
+        const std::vector<std::string> keys = variants
+                                                  ? std::vector<std::string>{name + "1", name + "2"}
+                                                  : std::vector<std::string>{name};
+        for (const std::string& key : keys) {
+            if (hasSoundBuffer(key)) {
+                continue;
+            }
+            const std::string path = pathOf(key);
+            if (isSomethingElseThanAFile(path)) {
+                std::cerr << "brakmoor: \"" << path
+                          << "\" is not a sound file (a pipe or a device?); that sound stays silent"
+                          << std::endl;
+            } else if (!isRegularFile(path)) {
+                throw LookupError("Sound Not Found", key);
+            }
+            // Left alone by the walk (a pipe) or not reached by it: known
+            // from now on, silent if it does not load.
+            loadSoundBuffer(key);
+        }
+    }
+}
+
 } // namespace Resources
