@@ -259,11 +259,12 @@ int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene,
     struct ScenesRelease {
         ~ScenesRelease() { releaseScenes(); }
     } scenesRelease;
+    // Before the first word with the display: it may go while we ask.
+    endOnLostDisplay();
     if (const std::string reason = missingDisplayReason(); !reason.empty()) {
         std::cerr << "brakmoor: cannot open a window: " << reason << std::endl;
         return windowUnavailableStatus;
     }
-    endOnLostDisplay();
     loadSettings();
     if (fullscreenThisRun) {
         overrideFullscreen(*fullscreenThisRun);
