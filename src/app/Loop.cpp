@@ -61,9 +61,13 @@ void handleKeyPressed(sf::Keyboard::Key key) {
 void handleResize() {
     const sf::Vector2u size = app.window->getSize();
     const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+    // On a screen smaller than the usual window, the smallest is the one
+    // that fits.
+    const sf::Vector2u minimum =
+        windowedSize({minimumWidth, minimumHeight}, {desktop.width, desktop.height});
     const sf::Vector2u allowed =
-        fitWindowSize(size, app.lastWindowFullscreen, {desktop.width, desktop.height},
-                      {minimumWidth, minimumHeight}, sf::Texture::getMaximumSize());
+        fitWindowSize(size, app.lastWindowFullscreen, {desktop.width, desktop.height}, minimum,
+                      sf::Texture::getMaximumSize());
     if (allowed != size) {
         app.window->setSize(allowed);
     }

@@ -16,6 +16,7 @@ namespace {
 const char* const windowTitle = "Brakmoor";
 const unsigned windowedWidth = 1280;
 const unsigned windowedHeight = 720;
+const unsigned windowedBitsPerPixel = 32;
 const float uiReferenceWidth = 1280.0f;
 // Gives the window system time to settle before the first frame.
 const sf::Time windowSettleTime = sf::milliseconds(250);
@@ -195,15 +196,22 @@ void createWindow() {
         closeWindow();
     }
     app.lastWindowFullscreen = app.fullscreen;
-    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
-    if (app.fullscreen) {
-        app.window->create(desktop, windowTitle, sf::Style::None);
-    } else {
-        app.window->create(sf::VideoMode(windowedWidth, windowedHeight, 32), windowTitle,
-                           sf::Style::Default);
-        app.window->setPosition(
-            windowPlacement(app.window->getSize(), {desktop.width, desktop.height}));
+    const sf::VideoMode desktopMode = sf::VideoMode::getDesktopMode();
+    const sf::Vector2u desktop(desktopMode.width, desktopMode.height);
+    // Full screen covers the desktop from its corner; windowed, the window
+    // shrinks to fit a screen smaller than it and is centred. Without a
+    // window manager SFML places it elsewhere, so it is moved (and, where
+    // it had to be made taller to show at all, resized) into place.
+    const sf::Vector2u size =
+        app.fullscreen ? desktop : windowedSize({windowedWidth, windowedHeight}, desktop);
+    const sf::Vector2u created = sizeToCreate(size, desktop);
+    const unsigned bitsPerPixel = app.fullscreen ? desktopMode.bitsPerPixel : windowedBitsPerPixel;
+    app.window->create(sf::VideoMode(created.x, created.y, bitsPerPixel), windowTitle,
+                       app.fullscreen ? sf::Style::None : sf::Style::Default);
+    if (created != size) {
+        app.window->setSize(size);
     }
+    app.window->setPosition(app.fullscreen ? sf::Vector2i(0, 0) : windowPlacement(size, desktop));
     app.window->setKeyRepeatEnabled(false);
     app.uiScale = app.window->getSize().x / uiReferenceWidth;
     sf::sleep(windowSettleTime);
