@@ -1,5 +1,6 @@
 #include "assets/DeclaredSize.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <sstream>
+#include <string>
+#include <vector>
 #ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>

@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 #include "assets/Resources.h"
 
-#include <SFML/System/Err.hpp>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>

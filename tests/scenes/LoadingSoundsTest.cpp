@@ -9,8 +9,11 @@
 #include "assets/Resources.h"
 #include "scenes/LoadingScene.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <regex>
