@@ -1,5 +1,8 @@
 #include "app/Background.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // The pattern is drawn at half its texture's size.
@@ -17,7 +20,10 @@ const int maxTilesLaidOneByOne = 256;
 BackgroundScene::BackgroundScene(sf::Texture& texture) {
     texture.setRepeated(true);
     sprite.setTexture(texture);
-    sprite.setScale(tileScale, tileScale);
+    // A picture one pixel wide would make tiles of half a pixel, which round
+    // to nothing: it is drawn at its own size instead.
+    const float scale = texture.getSize().x * tileScale >= 1 ? tileScale : 1.0f;
+    sprite.setScale(scale, scale);
     tileSize = static_cast<int>(texture.getSize().x * sprite.getScale().x);
 }
 
@@ -60,8 +66,17 @@ void BackgroundScene::draw(sf::RenderTarget& target) {
     if (!laysTilesOneByOne(tiles)) {
         // A tiny pattern: one sprite over the repeated texture, whatever
         // the number of tiles.
-        sprite.setTextureRect({0, 0, static_cast<int>(texture->getSize().x) * tiles.columns,
-                               static_cast<int>(texture->getSize().y) * tiles.rows});
+        // Tiles step by tileSize both ways: a picture less tall than wide
+        // repeats on down to where its rows of tiles reach.
+        const float scale = sprite.getScale().x;
+        const auto reach = [scale](int steps, int tile) {
+            return static_cast<int>(std::ceil(steps * tile / scale));
+        };
+        sprite.setTextureRect({0, 0,
+                               std::max(static_cast<int>(texture->getSize().x) * tiles.columns,
+                                        reach(tiles.columns, tileSize)),
+                               std::max(static_cast<int>(texture->getSize().y) * tiles.rows,
+                                        reach(tiles.rows, tileSize))});
         sprite.setPosition(tiles.origin);
         target.draw(sprite);
         return;

@@ -12,6 +12,27 @@ sf::Vector2u fitWindowSize(sf::Vector2u size, bool fullscreen, sf::Vector2u desk
     return {std::min(size.x, drawableMax), std::min(size.y, drawableMax)};
 }
 
+sf::Vector2u windowedSize(sf::Vector2u preferred, sf::Vector2u desktop) {
+    if (preferred.x <= desktop.x && preferred.y <= desktop.y) {
+        return preferred;
+    }
+    // Whichever side runs out first sets the scale; the other follows it,
+    // rounded down so that it fits too.
+    using Wide = unsigned long long;
+    const auto atLeastOne = [](Wide side) {
+        return static_cast<unsigned>(std::max<Wide>(side, 1));
+    };
+    if (Wide{desktop.x} * preferred.y <= Wide{desktop.y} * preferred.x) {
+        return {desktop.x, atLeastOne(Wide{desktop.x} * preferred.y / preferred.x)};
+    }
+    return {atLeastOne(Wide{desktop.y} * preferred.x / preferred.y), desktop.y};
+}
+
+sf::Vector2u sizeToCreate(sf::Vector2u size, sf::Vector2u desktop) {
+    const bool belowTheScreen = desktop.x > size.y && (desktop.x - size.y) / 2 >= desktop.y;
+    return belowTheScreen ? sf::Vector2u(size.x, desktop.x) : size;
+}
+
 sf::Vector2i windowPlacement(sf::Vector2u size, sf::Vector2u desktop) {
     const auto offset = [](unsigned window, unsigned screen) {
         return window < screen ? static_cast<int>((screen - window) / 2) : 0;

@@ -20,6 +20,18 @@ void endOnLostDisplay();
 sf::Vector2u fitWindowSize(sf::Vector2u size, bool fullscreen, sf::Vector2u desktop,
                            sf::Vector2u minimum, unsigned drawableMax);
 
+// The size of the windowed window on a `desktop`: `preferred`, or on a
+// desktop too small for it the largest size of the same shape that fits.
+sf::Vector2u windowedSize(sf::Vector2u preferred, sf::Vector2u desktop);
+
+// The size to create a window of `size` with, so that it opens on the
+// `desktop` at all. Without a window manager SFML centres a new window by the
+// screen's width in both directions; on a screen more than about twice as
+// wide as tall that is below the screen, where the window never shows and
+// SFML waits for it for ever. Such a window is made as tall as the screen is
+// wide, which lands it at the top, and brought to `size` at once after.
+sf::Vector2u sizeToCreate(sf::Vector2u size, sf::Vector2u desktop);
+
 // Where a windowed window of `size` goes: centred on the `desktop`, but with
 // its top left corner on screen, so its title and the top of the picture
 // show on a screen smaller than the window.

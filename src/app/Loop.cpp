@@ -62,9 +62,13 @@ void handleKeyPressed(sf::Keyboard::Key key) {
 void handleResize() {
     const sf::Vector2u size = app.window->getSize();
     const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+    // On a screen smaller than the usual window, the smallest is the one
+    // that fits.
+    const sf::Vector2u minimum =
+        windowedSize({minimumWidth, minimumHeight}, {desktop.width, desktop.height});
     const sf::Vector2u allowed =
-        fitWindowSize(size, app.lastWindowFullscreen, {desktop.width, desktop.height},
-                      {minimumWidth, minimumHeight}, sf::Texture::getMaximumSize());
+        fitWindowSize(size, app.lastWindowFullscreen, {desktop.width, desktop.height}, minimum,
+                      sf::Texture::getMaximumSize());
     if (allowed != size) {
         app.window->setSize(allowed);
     }
@@ -291,11 +295,12 @@ int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene,
     struct ScenesRelease {
         ~ScenesRelease() { releaseScenes(); }
     } scenesRelease;
+    // Before the first word with the display: it may go while we ask.
+    endOnLostDisplay();
     if (const std::string reason = missingDisplayReason(); !reason.empty()) {
         std::cerr << "brakmoor: cannot open a window: " << reason << std::endl;
         return windowUnavailableStatus;
     }
-    endOnLostDisplay();
     app.reportStates = std::getenv(stateReportVariable) != nullptr;
     loadSettings();
     if (fullscreenThisRun) {

@@ -6,6 +6,7 @@
 #include "assets/Files.h"
 
 #include <SFML/System/Sleep.hpp>
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <iostream>
@@ -16,6 +17,7 @@ namespace {
 const char* const windowTitle = "Brakmoor";
 const unsigned windowedWidth = 1280;
 const unsigned windowedHeight = 720;
+const unsigned windowedBitsPerPixel = 32;
 const float uiReferenceWidth = 1280.0f;
 // Gives the window system time to settle before the first frame.
 const sf::Time windowSettleTime = sf::milliseconds(250);
@@ -58,6 +60,28 @@ void readChoices(const std::string& line) {
     }
 }
 
+// The first line as the game wrote it. Editors on Windows put a byte-order
+// mark in front and a carriage return or spaces behind; read as they stand,
+// the mark would turn every switch off and the next save would keep that.
+std::string firstLineOf(std::string text) {
+    const std::string byteOrderMark = "\xEF\xBB\xBF";
+    if (text.compare(0, byteOrderMark.size(), byteOrderMark) == 0) {
+        text.erase(0, byteOrderMark.size());
+    }
+    text.erase(std::min(text.find('\n'), text.size()));
+    // Carriage returns at the end belong to the line end; spaces there
+    // are dropped only past the switches, where they mean nothing (in a
+    // switch's place a space means off).
+    const auto trailing = [&text] {
+        const char last = text.back();
+        return last == '\r' || (text.size() > switchCount && (last == ' ' || last == '\t'));
+    };
+    while (!text.empty() && trailing()) {
+        text.pop_back();
+    }
+    return text;
+}
+
 // Written in place of the file; a failed write leaves the old one.
 void writeSettingsFile(const std::string& contents) {
     std::string failure;
@@ -79,8 +103,8 @@ void loadSettings() {
     // Only the first line counts; a setting whose character is missing keeps
     // its default. Anything but a regular file (a pipe, a device) reads as
     // empty and is left as it is.
-    const std::string start = readRegularFile(settingsFileName, firstLineLimit).value_or("");
-    const std::string line = start.substr(0, start.find('\n'));
+    const std::string line =
+        firstLineOf(readRegularFile(settingsFileName, firstLineLimit).value_or(""));
     bool* const fields[] = {&app.fullscreen, &app.showFps, &app.audio};
     for (std::size_t i = 0; i < switchCount && i < line.size(); ++i) {
         *fields[i] = line[i] == '1';
@@ -173,19 +197,26 @@ void createWindow() {
         closeWindow();
     }
     app.lastWindowFullscreen = app.fullscreen;
-    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
-    if (app.fullscreen) {
-        app.window->create(desktop, windowTitle, sf::Style::None);
-    } else {
-        app.window->create(sf::VideoMode(windowedWidth, windowedHeight, 32), windowTitle,
-                           sf::Style::Default);
-        app.window->setPosition(
-            windowPlacement(app.window->getSize(), {desktop.width, desktop.height}));
+    const sf::VideoMode desktopMode = sf::VideoMode::getDesktopMode();
+    const sf::Vector2u desktop(desktopMode.width, desktopMode.height);
+    // Full screen covers the desktop from its corner; windowed, the window
+    // shrinks to fit a screen smaller than it and is centred. Without a
+    // window manager SFML places it elsewhere, so it is moved (and, where
+    // it had to be made taller to show at all, resized) into place.
+    const sf::Vector2u size =
+        app.fullscreen ? desktop : windowedSize({windowedWidth, windowedHeight}, desktop);
+    const sf::Vector2u created = sizeToCreate(size, desktop);
+    const unsigned bitsPerPixel = app.fullscreen ? desktopMode.bitsPerPixel : windowedBitsPerPixel;
+    app.window->create(sf::VideoMode(created.x, created.y, bitsPerPixel), windowTitle,
+                       app.fullscreen ? sf::Style::None : sf::Style::Default);
+    if (created != size) {
+        app.window->setSize(size);
     }
+    app.window->setPosition(app.fullscreen ? sf::Vector2i(0, 0) : windowPlacement(size, desktop));
     app.window->setKeyRepeatEnabled(false);
     app.uiScale = app.window->getSize().x / uiReferenceWidth;
     sf::sleep(windowSettleTime);
-    const sf::Vector2u size = app.window->getSize();
-    reportState("window " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+    const sf::Vector2u made = app.window->getSize();
+    reportState("window " + std::to_string(made.x) + "x" + std::to_string(made.y) +
                 (app.fullscreen ? " full screen" : " windowed"));
 }

@@ -4,14 +4,18 @@
 #include <list>
 #include <string>
 
-// Voices that may still be playing. A list, so that dropping a finished voice
-// never moves (and so never silences) one that is still playing.
+// Voices that may still be playing, the latest started at the back; never
+// more than the audio device can sound at once. A list, so that dropping or
+// taking up a finished voice never moves (and so never silences) one that is
+// still playing.
 extern std::list<sf::Sound> liveSounds;
 
 // Plays a sound by name, choosing at random between the variants name1/name2
 // when they exist. Does nothing while sound is switched off.
 void playSound(const std::string& name);
-// Plays exactly the buffer `key`.
+// Plays exactly the buffer `key`, on a finished voice if there is one; when
+// every voice is busy and no more may be made, the one closest to its end
+// gives way.
 void startVoice(const std::string& key);
 // Drops every voice that has finished.
 void purgeSounds();

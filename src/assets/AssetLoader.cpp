@@ -13,6 +13,7 @@
 #include <numeric>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -160,20 +161,45 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The shipped assets are a few dozen files a few folders deep; a walk that
+// meets far more has strayed (a link to the root of the file system) and
+// stops rather than look through it all.
+const int mostEntriesLookedAt = 20000;
+const int deepestFolder = 32;
+
 struct Walk {
+    // The asset folder itself, links resolved: linked folders are followed
+    // only while they stay inside it.
+    fs::path root;
     std::set<fs::path> walked;
     std::vector<std::string> files;
-    // The first folder that could not be read, and why.
-    std::string problem;
+    int entriesLookedAt = 0;
+    bool stopped = false;
+    // One line each: the first folder that could not be read, each link
+    // that leads out of the asset folder, and where the walk stopped.
+    std::vector<std::string> problems;
+    bool unreadableSaid = false;
 };
 
 void noteProblem(Walk& walk, const fs::path& directory, const std::error_code& error) {
-    if (walk.problem.empty()) {
-        walk.problem = "cannot read the folder \"" + directory.string() + "\": " + error.message();
+    if (!walk.unreadableSaid) {
+        walk.unreadableSaid = true;
+        walk.problems.push_back("cannot read the folder \"" + directory.string() +
+                                "\": " + error.message());
     }
 }
 
-void walkDirectory(const fs::path& directory, Walk& walk) {
+bool isInside(const fs::path& path, const fs::path& root) {
+    auto inside = path.begin();
+    for (auto part = root.begin(); part != root.end(); ++part, ++inside) {
+        if (inside == path.end() || *inside != *part) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void walkDirectory(const fs::path& directory, Walk& walk, int depth) {
     std::error_code error;
     // Each real directory once: a link back up the tree ends here.
     const fs::path real = fs::canonical(directory, error);
@@ -181,12 +207,28 @@ void walkDirectory(const fs::path& directory, Walk& walk) {
         noteProblem(walk, directory, error);
         return;
     }
+    if (!isInside(real, walk.root)) {
+        walk.problems.push_back("not following \"" + directory.string() + "\": it leads to \"" +
+                                real.string() + "\", outside the asset folder");
+        return;
+    }
+    if (depth > deepestFolder) {
+        walk.problems.push_back("not looking below \"" + directory.string() +
+                                "\": folders nest too deep");
+        return;
+    }
     if (!walk.walked.insert(real).second) {
         return;
     }
     fs::directory_iterator entries(directory, fs::directory_options::skip_permission_denied, error);
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-        if (stopRequested()) {
+        if (stopRequested() || walk.stopped) {
+            return;
+        }
+        if (++walk.entriesLookedAt > mostEntriesLookedAt) {
+            walk.stopped = true;
+            walk.problems.push_back("stopped looking for assets after " +
+                                    std::to_string(mostEntriesLookedAt) + " files and folders");
             return;
         }
         // Both follow links, so a linked folder is walked too. Anything else
@@ -194,7 +236,7 @@ void walkDirectory(const fs::path& directory, Walk& walk) {
         std::error_code typeError;
         const fs::file_status status = entries->status(typeError);
         if (fs::is_directory(status)) {
-            walkDirectory(entries->path(), walk);
+            walkDirectory(entries->path(), walk, depth + 1);
         } else if (fs::is_regular_file(status)) {
             walk.files.push_back(entries->path().string());
         }
@@ -208,9 +250,18 @@ void walkDirectory(const fs::path& directory, Walk& walk) {
 
 std::vector<std::string> findAssetFiles(const std::string& base, std::string* problem) {
     Walk walk;
-    walkDirectory(base, walk);
+    std::error_code error;
+    walk.root = fs::canonical(base, error);
+    if (error) {
+        noteProblem(walk, base, error);
+    } else {
+        walkDirectory(base, walk, 0);
+    }
     if (problem != nullptr) {
-        *problem = walk.problem;
+        problem->clear();
+        for (const std::string& line : walk.problems) {
+            *problem += (problem->empty() ? "" : "\n") + line;
+        }
     }
     return std::move(walk.files);
 }
@@ -219,9 +270,10 @@ int loadAssetDirectory(const std::string& base) {
     std::vector<AssetKeys> found;
     std::string problem;
     const std::vector<std::string> files = findAssetFiles(base, &problem);
-    // Once, so that a missing asset later has its real cause beside it.
-    if (!problem.empty()) {
-        std::cerr << "brakmoor: " << problem << std::endl;
+    // Said once, so that a missing asset later has its real cause beside it.
+    std::istringstream lines(problem);
+    for (std::string line; std::getline(lines, line);) {
+        std::cerr << "brakmoor: " << line << std::endl;
     }
     for (const std::string& file : files) {
         found.push_back(assetKeysFor(file.substr(base.size())));

@@ -44,11 +44,14 @@ int loadAssetDirectory(const std::string& base);
 // The files below `base` in walk order, as paths beginning with `base`. A
 // directory that cannot be opened or read to the end (no permission, too
 // many open files, removed meanwhile) is skipped with whatever lies below
-// it; the walk goes on with its siblings. Linked directories are followed,
-// each real directory once, so a link loop ends the walk of that branch.
-// Only regular files are listed: a pipe or a device would block or flood the
-// loader. When a folder could not be read, `problem` (if given) says which
-// and why, for the first one.
+// it; the walk goes on with its siblings. Linked directories are followed
+// while they stay inside `base` (links resolved), each real directory once,
+// so a link loop ends the walk of that branch; a link to a folder outside
+// is not followed. The walk looks at a bounded number of entries and
+// depths, and stops there. Only regular files are listed: a pipe or a
+// device would block or flood the loader. `problem` (if given) says, one
+// line each, which folder could not be read first and why, which links were
+// not followed, and where the walk stopped.
 std::vector<std::string> findAssetFiles(const std::string& base, std::string* problem = nullptr);
 
 // The keys a file at `relativePath` (below the asset base) is loaded under:

@@ -8,6 +8,7 @@
 #ifdef _WIN32
 #include <process.h>
 #else
+#include <csignal>
 #include <unistd.h>
 #endif
 
@@ -25,6 +26,32 @@ int processId() {
     return static_cast<int>(getpid());
 #endif
 }
+
+#ifndef _WIN32
+// Under a limit on file sizes (ulimit -f) a write past it raises SIGXFSZ,
+// which ends the game on the spot. Ignored while we write, the write fails
+// instead, like one to a full disk, and the old file stays.
+class FileSizeSignalIgnored {
+public:
+    FileSizeSignalIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        restore = sigaction(SIGXFSZ, &ignore, &previous) == 0;
+    }
+    ~FileSizeSignalIgnored() {
+        if (restore) {
+            sigaction(SIGXFSZ, &previous, nullptr);
+        }
+    }
+    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+private:
+    struct sigaction previous {};
+    bool restore = false;
+};
+#endif
 
 std::string errnoText() {
     return errno != 0 ? std::generic_category().message(errno) : "unknown error";
@@ -97,6 +124,9 @@ bool replaceFileContents(const std::string& path, const std::string& contents,
     const fs::path fresh = target->parent_path() / ("." + target->filename().string() + "." +
                                                     std::to_string(processId()) + ".new");
     {
+#ifndef _WIN32
+        const FileSizeSignalIgnored writesMayFail;
+#endif
         errno = 0;
         std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
         if (!out) {

@@ -1,8 +1,10 @@
 #include "assets/Resources.h"
 
+#include "assets/DeclaredSize.h"
 #include "assets/Files.h"
 #include "assets/LookupError.h"
 
+#include <SFML/Audio/InputSoundFile.hpp>
 #include <SFML/System/Err.hpp>
 #include <functional>
 #include <iostream>
@@ -11,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -66,16 +69,44 @@ bool resDirectoryExists() {
 #endif
 }
 
-// Inserts an empty object under `key` if absent and loads it in place; a key
-// already present keeps its first object.
-template <typename Map>
-void loadInto(Map& map, const std::string& key, const char* kindDirectory, const char* extension) {
+// Says in one line why a file is not loaded; true when there was a reason.
+bool refused(const std::string& problem) {
+    if (problem.empty()) {
+        return false;
+    }
+    std::cerr << "brakmoor: " << problem << "; not loaded" << std::endl;
+    return true;
+}
+
+// Inserts an empty object under `key` if absent and loads it in place with
+// `load`; a key already present keeps its first object.
+template <typename Map, typename Load>
+void loadInto(Map& map, const std::string& key, const char* kindDirectory, const char* extension,
+              Load load) {
     auto [entry, inserted] = map.try_emplace(key);
     const std::string path = Resources::assetBaseDirectory() + kindDirectory + key + extension;
     // A pipe in its place would block the game for good; a missing file is
     // left to SFML, which says so.
     if (inserted && !isSomethingElseThanAFile(path)) {
-        entry->second.loadFromFile(path);
+        load(entry->second, path);
+    }
+}
+
+// As sf::SoundBuffer::loadFromFile, but the declared length is checked
+// before room is made for it.
+void loadSoundFile(sf::SoundBuffer& buffer, const std::string& path) {
+    if (refused(soundHeaderProblem(path))) {
+        return;
+    }
+    sf::InputSoundFile file;
+    if (!file.openFromFile(path) || refused(soundSampleProblem(path, file.getSampleCount()))) {
+        return;
+    }
+    std::vector<sf::Int16> samples(static_cast<std::size_t>(file.getSampleCount()));
+    // A sound without samples stays an empty, silent buffer.
+    if (!samples.empty() && file.read(samples.data(), samples.size()) == samples.size()) {
+        buffer.loadFromSamples(samples.data(), samples.size(), file.getChannelCount(),
+                               file.getSampleRate());
     }
 }
 
@@ -105,7 +136,7 @@ void loadTexture(const std::string& key) {
 
 void decodeTexture(const std::string& key, sf::Image& picture) {
     const std::string path = assetBaseDirectory() + "texture/" + key + ".png";
-    if (!isSomethingElseThanAFile(path)) {
+    if (!isSomethingElseThanAFile(path) && !refused(pictureHeaderProblem(path))) {
         picture.loadFromFile(path);
     }
 }
@@ -120,8 +151,15 @@ void storeTexture(const std::string& key, const sf::Image& picture) {
 }
 void loadFont(const std::string& key) {
     const bool known = fonts.count(key) != 0;
-    loadInto(fonts, key, "font/", ".ttf");
-    if (!known && !drawsKnownGlyphs(fonts[key])) {
+    bool fontRefused = false;
+    loadInto(fonts, key, "font/", ".ttf", [&fontRefused](sf::Font& font, const std::string& path) {
+        fontRefused = refused(fontHeaderProblem(path));
+        if (!fontRefused) {
+            font.loadFromFile(path);
+        }
+    });
+    // A refused font has been said already.
+    if (!known && !fontRefused && !drawsKnownGlyphs(fonts[key])) {
         std::cerr << "brakmoor: the font \"" << key
                   << "\" cannot draw letters (is its file damaged?); texts will not show"
                   << std::endl;
@@ -132,7 +170,7 @@ void loadSoundBuffer(const std::string& key) {
         silentSounds.insert(key);
         return;
     }
-    loadInto(soundBuffers, key, "audio/", ".wav");
+    loadInto(soundBuffers, key, "audio/", ".wav", loadSoundFile);
 }
 
 bool audioDeviceOpen() {
@@ -167,6 +205,37 @@ sf::SoundBuffer& getSoundBuffer(const std::string& key) {
 
 bool hasSoundBuffer(const std::string& key) {
     return soundBuffers.count(key) != 0 || silentSounds.count(key) != 0;
+}
+
+void requireSounds(const std::vector<std::string>& names) {
+    const auto pathOf = [](const std::string& key) {
+        return assetBaseDirectory() + "audio/" + key + ".wav";
+    };
+    const auto somethingAt = [](const std::string& path) {
+        return isRegularFile(path) || isSomethingElseThanAFile(path);
+    };
+    for (const std::string& name : names) {
+        const bool variants = hasSoundBuffer(name + "1") || somethingAt(pathOf(name + "1"));
+        const std::vector<std::string> keys = variants
+                                                  ? std::vector<std::string>{name + "1", name + "2"}
+                                                  : std::vector<std::string>{name};
+        for (const std::string& key : keys) {
+            if (hasSoundBuffer(key)) {
+                continue;
+            }
+            const std::string path = pathOf(key);
+            if (isSomethingElseThanAFile(path)) {
+                std::cerr << "brakmoor: \"" << path
+                          << "\" is not a sound file (a pipe or a device?); that sound stays silent"
+                          << std::endl;
+            } else if (!isRegularFile(path)) {
+                throw LookupError("Sound Not Found", key);
+            }
+            // Left alone by the walk (a pipe) or not reached by it: known
+            // from now on, silent if it does not load.
+            loadSoundBuffer(key);
+        }
+    }
 }
 
 } // namespace Resources

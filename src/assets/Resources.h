@@ -5,6 +5,7 @@
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Texture.hpp>
 #include <string>
+#include <vector>
 
 // Every image, font and sound of the game, by asset key: the file's path below
 // its kind directory, '/'-separated, without extension. Entries are never
@@ -35,6 +36,14 @@ sf::SoundBuffer& getSoundBuffer(const std::string& key);
 
 // Whether a sound of that name was found (with or without an audio device).
 bool hasSoundBuffer(const std::string& key);
+
+// Makes sure each sound in `names` (names as given to playSound) can be
+// played, so that a missing one stops the game once loading is done rather
+// than in the middle of a round: a name stands for its own file, or for the
+// two files name1 and name2. Something in a sound file's place that is no
+// regular file (a pipe, a device) is kept as a silent sound, said in one
+// line. A missing sound raises LookupError("Sound Not Found").
+void requireSounds(const std::vector<std::string>& names);
 
 // Whether the audio device opened. Asked once per run, on first use; when it
 // did not, one line says so, sounds are known by name only and nothing is

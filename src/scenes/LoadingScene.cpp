@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -62,7 +63,15 @@ std::vector<std::string> readTips(const std::string& path) {
     return lines;
 }
 
-LoadingScene::LoadingScene() {
+const std::vector<std::string>& gameSounds() {
+    static const std::vector<std::string> names = {
+        "menu/activate", "menu/deactivate", "menu/round_switch", "tank/bullet", "tank/dead",
+        "tank/powerup",  "powerup-land!",   "round-end",         "round-end-d", "match-end"};
+    return names;
+}
+
+LoadingScene::LoadingScene(std::vector<std::string> soundsToCheck)
+    : soundsToCheck(std::move(soundsToCheck)) {
     escapeAction = "null";
     Resources::loadFont("clean");
     const std::vector<std::string> tips = readTips(Resources::assetBaseDirectory() + "tips.txt");
@@ -78,6 +87,12 @@ LoadingScene::LoadingScene() {
 void LoadingScene::update() {
     if (!assetsLoaded.load(std::memory_order_acquire)) {
         return;
+    }
+    // Here, not when a tank first dies: a missing sound must not end a
+    // round or a match half played.
+    if (!soundsChecked) {
+        soundsChecked = true;
+        Resources::requireSounds(soundsToCheck);
     }
     if (fadeAlpha >= fadeOpaque) {
         changeScene(std::make_unique<IntroScene>());

@@ -5,11 +5,16 @@
 #include <string>
 #include <vector>
 
+// Every sound the game plays, by the name it gives playSound.
+const std::vector<std::string>& gameSounds();
+
 // The first scene: a dark screen with a bobbing "Loading...", a random tip and
 // the build date, shown while the assets load; then it fades to the title.
 class LoadingScene : public Scene {
 public:
-    LoadingScene();
+    // Once loading is done, every sound in `soundsToCheck` must be there
+    // (see Resources::requireSounds); a missing one ends the game then.
+    explicit LoadingScene(std::vector<std::string> soundsToCheck = gameSounds());
 
     void draw(sf::RenderTarget& target) override;
     void update() override;
@@ -17,6 +22,10 @@ public:
 
     std::string tip;
     int fadeAlpha = 0;
+
+private:
+    std::vector<std::string> soundsToCheck;
+    bool soundsChecked = false;
 };
 
 // Every line of the tips file, in order; none when it is missing or empty.

@@ -180,9 +180,16 @@ TEST(Background, ScrollWrapsEveryTile) {
         ASSERT_GE(background.scrollOffset, 0);
         ASSERT_LT(background.scrollOffset, 128);
     }
+    // A picture of one pixel is tiled pixel by pixel, not left out.
     sf::Texture tiny;
     ASSERT_TRUE(tiny.create(1, 1));
-    EXPECT_EQ(BackgroundScene(tiny).coverage({1280, 720}).columns, 0);
+    BackgroundScene dot(tiny);
+    EXPECT_EQ(dot.tileSize, 1);
+    for (int tick = 0; tick < 100; ++tick) {
+        dot.scroll();
+        ASSERT_GE(dot.scrollOffset, 0);
+        ASSERT_LT(dot.scrollOffset, 1);
+    }
 }
 
 // The pattern is one sprite over the repeated texture; it must look exactly

@@ -89,23 +89,32 @@ TEST(AssetLoader, PicturesDecodedOnTwoThreadsEachReachTheirOwnKey) {
         << "a key already in the store keeps its first texture";
 }
 
-// Links into the tree are followed (packagers link system copies of asset
-// folders), each real directory once, so that a loop ends.
+// Links within the tree are followed, each real directory once, so that a
+// loop ends; a link to a folder outside the asset folder is not followed
+// (one to the root would have the loader look through the whole system),
+// and says so. The asset folder may itself be a link.
 TEST(AssetLoader, FollowsLinkedDirectoriesOnceEach) {
     TempWorkingDir dir;
     writePng("elsewhere/fonts-and-more/far.png", 5, 5);
-    writePng("res/texture/near.png", 2, 2);
+    writePng("assets/texture/near.png", 2, 2);
+    writePng("assets/texture/sub/below.png", 3, 3);
+    std::filesystem::create_directory_symlink(dir.path() / "assets", "res");
     std::filesystem::create_directory_symlink(dir.path() / "elsewhere", "res/texture/linked");
     std::filesystem::create_directory_symlink(dir.path() / "res", "res/texture/loop");
     std::filesystem::create_directory_symlink("..", "res/texture/up");
+    std::filesystem::create_directory_symlink("sub", "res/texture/side");
 
-    const std::vector<std::string> files = findAssetFiles("res/");
+    std::string problem;
+    const std::vector<std::string> files = findAssetFiles("res/", &problem);
     EXPECT_EQ(files.size(), 2u);
+    EXPECT_EQ(std::count(files.begin(), files.end(), "res/texture/near.png"), 1);
     EXPECT_EQ(std::count(files.begin(), files.end(), "res/texture/linked/fonts-and-more/far.png"),
-              1);
+              0);
+    EXPECT_EQ(problem, "not following \"res/texture/linked\": it leads to \"" +
+                           (dir.path() / "elsewhere").string() + "\", outside the asset folder");
     EXPECT_EQ(loadAssetDirectory("res/"), 2);
-    EXPECT_EQ(Resources::getTexture("linked/fonts-and-more/far").getSize(), sf::Vector2u(5, 5));
     EXPECT_EQ(Resources::getTexture("near").getSize(), sf::Vector2u(2, 2));
+    EXPECT_THROW(Resources::getTexture("linked/fonts-and-more/far"), LookupError);
 }
 
 #ifndef _WIN32 // limits on open files are a POSIX matter
@@ -252,6 +261,8 @@ TEST(LoadingScreen, TipsAreReadLineByLine) {
 // Runs the real loader over a small asset directory.
 class LoadingFlow : public ::testing::Test {
 protected:
+    // The directories here hold no sounds, and the scene is to ask for none.
+    const std::vector<std::string> noSounds;
     void TearDown() override {
         stopAssetLoader();
         app.nextScene.reset();
@@ -265,7 +276,7 @@ TEST_F(LoadingFlow, ShowsARandomTipAndHandsOverAfterTheFade) {
     const std::string expected[] = {"alpha", "beta", "gamma"};
     const int draw = nextPresentationRandom();
     seedPresentationRandom(11);
-    LoadingScene scene;
+    LoadingScene scene(noSounds);
     EXPECT_EQ(scene.tip, expected[draw % 3]);
     EXPECT_EQ(scene.escapeAction, "null");
 
@@ -331,7 +342,7 @@ TEST_F(LoadingFlow, DrawsTheDarkScreenThenTheFade) {
     std::filesystem::create_directories("res/font");
     std::filesystem::copy_file(BRAKMOOR_SOURCE_DIR "/res/font/clean.ttf", "res/font/clean.ttf");
     writeFile("res/tips.txt", "Bullets rebound from walls.\n");
-    LoadingScene scene;
+    LoadingScene scene(noSounds);
     sf::RenderTexture target;
     ASSERT_TRUE(target.create(1280, 720));
 

@@ -41,13 +41,25 @@ expect_config 001 "after two F11"
 "$XCLOSE" "$WID"
 expect_exit 0
 
-# Windows line ends and more lines: "01\r" counts, the carriage return turns
-# sound off; the overlay is on.
+# Windows line ends and more lines: "01" counts, the carriage return is part
+# of the line end (as Windows reads text) and sound keeps its default, on;
+# the overlay is on.
 start_with_config '01\r\n111\n'
 [ "$(window_size)" = "1280 720" ] || fail "'01' should start windowed, size $(window_size)"
 wait_until 30 "the FPS overlay" overlay_shown
 press_f11
-expect_config 110 "after F11"
+expect_config 111 "after F11"
+"$XCLOSE" "$WID"
+expect_exit 0
+
+# Saved by an editor that puts a byte-order mark in front: it means what the
+# characters after it say (windowed, overlay on, sound on, matches to 10,
+# the computer hard), and the next save writes them back without it.
+start_with_config '\xEF\xBB\xBF011102\r\n'
+[ "$(window_size)" = "1280 720" ] || fail "a marked '011102' should start windowed, size $(window_size)"
+wait_until 30 "the FPS overlay" overlay_shown
+press_f11
+expect_config 111102 "after F11 on a marked file"
 "$XCLOSE" "$WID"
 expect_exit 0
 

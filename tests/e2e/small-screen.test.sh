@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Screens and sizes the layout was not made for. On a 1000 x 1000 screen the
 # full-screen window is the screen, the first one and a re-created one alike,
-# and the windowed 1280 x 720 window starts at the left edge, whole in height.
-# A window resized to the X maximum is held to what OpenGL can draw into,
-# and the game goes on.
+# and the windowed window shrinks to 1000 x 562 (the shape of 1280 x 720),
+# centred. A window resized to the X maximum is held to what OpenGL can draw
+# into, and the game goes on. On an 800 x 600 screen the window opens at
+# 800 x 450; on a screen three times as wide as tall (SFML would open it
+# below the screen and wait for it for ever) full screen covers the screen
+# from its corner and the windowed window is centred.
 source "$(dirname "$0")/lib.sh"
 
 window_position() { xdotool getwindowgeometry --shell "$WID" | sed -n 's/^\(X\|Y\)=//p' | paste -sd' '; }
@@ -17,8 +20,8 @@ boot_to_main_menu
 import -window "$WID" "$ARTIFACTS/$TEST_NAME-fullscreen.png" 2>/dev/null || true
 
 press_f11
-[ "$(window_size)" = "1280 720" ] || fail "windowed, the window is $(window_size)"
-[ "$(window_position)" = "0 140" ] || fail "windowed, the window is placed at $(window_position)"
+[ "$(window_size)" = "1000 562" ] || fail "windowed, the window is $(window_size)"
+[ "$(window_position)" = "0 219" ] || fail "windowed, the window is placed at $(window_position)"
 press_f11
 [ "$(window_size)" = "1000 1000" ] || fail "full screen again, the window is $(window_size)"
 press_f11
@@ -33,10 +36,40 @@ within_limit() {
 wait_state "window resized to [0-9]+x[0-9]+"
 wait_until 60 "the window held to what OpenGL can draw" within_limit
 log "after asking for 32767 x 32767 the window is $(window_size)"
+mark_now
 xdotool windowsize "$WID" 1280 720
-wait_state "window resized to 1280x720"
+wait_state "window resized to [0-9]+x[0-9]+"
 wait_until 30 "the main menu drawn again" menu_shown
 key Escape
 expect_exit 0
 expect_config 001 "after the F11 presses"
+end_own_display
+
+# start_on SCREEN CONFIG: the game on a fresh screen of that size.
+start_on() {
+    own_display -screen 0 "$1x24"
+    write_config "$2"
+    start_game
+    wait_window
+}
+
+start_on 800x600 001
+[ "$(window_size)" = "800 450" ] || fail "windowed on 800 x 600, the window is $(window_size)"
+[ "$(window_position)" = "0 75" ] || fail "on 800 x 600 the window is placed at $(window_position)"
+wait_state "title shown" 90
+key Escape
+expect_exit 0
+end_own_display
+
+start_on 3000x1000 101
+[ "$(window_size)" = "3000 1000" ] || fail "full screen on 3000 x 1000 is $(window_size)"
+[ "$(window_position)" = "0 0" ] || fail "full screen on 3000 x 1000 is placed at $(window_position)"
+wait_state "title shown" 90
+import -window root "$ARTIFACTS/$TEST_NAME-wide.png" 2>/dev/null || true
+press_f11
+[ "$(window_size)" = "1280 720" ] || fail "windowed on 3000 x 1000, the window is $(window_size)"
+[ "$(window_position)" = "860 140" ] ||
+    fail "windowed on 3000 x 1000, the window is placed at $(window_position)"
+key Escape
+expect_exit 0
 log "passed"

@@ -271,8 +271,11 @@ int SoakDriver::runDueTicksWatched() {
             report.refereedTicks += referee->ticksPlayed() - before;
         }
         if (!finished.empty()) {
+            // A finished voice may have been taken up again for a new sound
+            // in this very tick; one that is still finished must be gone.
             for (const sf::Sound& voice : liveSounds) {
-                if (std::find(finished.begin(), finished.end(), &voice) != finished.end()) {
+                if (voice.getStatus() == sf::SoundSource::Stopped &&
+                    std::find(finished.begin(), finished.end(), &voice) != finished.end()) {
                     throw SoakFailure("a finished voice outlived the purge");
                 }
             }
