@@ -193,6 +193,9 @@ void createWindow() {
     const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
     if (app.fullscreen) {
         app.window->create(desktop, windowTitle, sf::Style::None);
+        // Without a window manager to place it (a kiosk, a bare X server)
+        // the window would stay where SFML put it, partly off the screen.
+        app.window->setPosition({0, 0});
     } else {
         app.window->create(sf::VideoMode(windowedWidth, windowedHeight, 32), windowTitle,
                            sf::Style::Default);
