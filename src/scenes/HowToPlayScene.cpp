@@ -35,17 +35,25 @@ constexpr unsigned bodySize = 25;
 constexpr float margin = 70.0f;
 // Columns of the keys table.
 constexpr std::array<float, 4> keyColumns = {margin, 260.0f, 620.0f, 960.0f};
-constexpr float keysTop = 118.0f;
-constexpr float keyRow = 33.0f;
-constexpr float powerupsTop = 300.0f;
-constexpr float powerupRow = 52.0f;
+constexpr float keysTop = 112.0f;
+constexpr float keyRow = 32.0f;
+constexpr float powerupsTop = 322.0f;
+constexpr float powerupRow = 50.0f;
 constexpr float powerupIconX = 100.0f;
 constexpr float powerupBadgeX = 150.0f;
 constexpr float powerupTextX = 190.0f;
 constexpr float powerupBadgeZoom = 1.6f;
-constexpr float roundsTop = 480.0f;
-constexpr float roundsRow = 32.0f;
-constexpr float hintBottom = 682.0f;
+// The powerup as it lies on the board, a little smaller than its 60 px.
+constexpr float powerupIconScale = 0.7f;
+// The signs of effects that run out are shown part-way through.
+constexpr float shownTimeLeft = 0.65f;
+constexpr float roundsTop = 528.0f;
+// A section's heading stands this far above its first line.
+constexpr float headingRise = 42.0f;
+// A line of text beside a powerup's pictures is raised by this to centre it.
+constexpr float powerupTextRaise = 17.0f;
+constexpr float roundsRow = 31.0f;
+constexpr float hintBottom = 684.0f;
 constexpr int powerLayers = 5;
 
 struct PowerupLine {
@@ -101,7 +109,7 @@ public:
             sf::Sprite sprite(Resources::getTexture(key + std::to_string(layer)));
             const sf::Vector2u size = sprite.getTexture()->getSize();
             sprite.setOrigin(size.x / 2.0f, size.y / 2.0f);
-            sprite.setScale(scale * 0.7f, scale * 0.7f);
+            sprite.setScale(scale * powerupIconScale, scale * powerupIconScale);
             sprite.setPosition(place({powerupIconX, y - static_cast<float>(layer)}));
             target.draw(sprite);
         }
@@ -114,7 +122,7 @@ public:
         target.setView(view);
         PowerupBadge::draw(
             target, centre - PowerupBadge::offset,
-            {type, type == LargeBulletType ? std::nullopt : std::optional<float>(0.65f)});
+            {type, type == LargeBulletType ? std::nullopt : std::optional<float>(shownTimeLeft)});
         target.setView(previous);
     }
 
@@ -217,9 +225,9 @@ void HowToPlayScene::draw(sf::RenderTarget& target) {
     const float scale = std::min(size.x / layoutWidth, size.y / layoutHeight);
     Page page(target, scale,
               {(size.x - layoutWidth * scale) / 2, (size.y - layoutHeight * scale) / 2});
-    page.centredText("How to Play", titleSize, sf::Color::White, 22);
+    page.centredText("How to Play", titleSize, sf::Color::White, 12);
 
-    page.text("Keys", headingSize, headingColour, {margin, keysTop - 42});
+    page.text("Keys", headingSize, headingColour, {margin, keysTop - headingRise});
     const char* const columns[] = {"Player", "Turn left / right", "Forward / back",
                                    "Fire (and join)"};
     for (std::size_t c = 0; c < keyColumns.size(); ++c) {
@@ -235,16 +243,16 @@ void HowToPlayScene::draw(sf::RenderTarget& target) {
         page.text(keyName(keys.fire), bodySize, bodyColour, {keyColumns[3], y});
     }
 
-    page.text("Powerups", headingSize, headingColour, {margin, powerupsTop - 42});
+    page.text("Powerups", headingSize, headingColour, {margin, powerupsTop - headingRise});
     float y = powerupsTop + powerupRow / 2;
     for (const PowerupLine& line : powerupLines) {
         page.powerup(line.type, y);
-        page.text(line.text, bodySize, bodyColour, {powerupTextX, y - 17});
+        page.text(line.text, bodySize, bodyColour, {powerupTextX, y - powerupTextRaise});
         y += powerupRow;
     }
 
-    page.text("Rounds and matches", headingSize, headingColour, {margin, roundsTop - 10});
-    y = roundsTop + 34;
+    page.text("Rounds and matches", headingSize, headingColour, {margin, roundsTop - headingRise});
+    y = roundsTop;
     for (const char* line : roundsLines) {
         page.text(line, bodySize, bodyColour, {margin, y});
         y += roundsRow;

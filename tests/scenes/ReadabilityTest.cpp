@@ -389,3 +389,32 @@ TEST_F(Readability, RoundShowsTheCarriedPowerupBesideTheTank) {
             << (fill ? "Fill screen" : "Classic");
     }
 }
+
+// The round's result on its banner, at 1920 x 1080: Purple's name reads on
+// the black band, and in Fill screen it grows with the board, made at its
+// size (as sharp as at the size Classic draws it).
+TEST_F(Readability, BannerReadsAndGrowsWithTheBoard) {
+    const ScreenSize size{1920, 1080};
+    int rows[2] = {};
+    for (const bool fill : {false, true}) {
+        app.fillBoard = fill;
+        testsupport::TestRound round;
+        auto tank = std::make_unique<Player>(sf::Vector2i(4, 4), 4);
+        tank->scene = &round;
+        round.objects.push_back(std::move(tank));
+        round.winner = 4;
+        round.roundState = RoundState::RoundOver;
+        round.endCountdown = 120;
+        // The bands have opened and the result has slid in.
+        for (int tick = 0; tick < 90; ++tick) {
+            round.update();
+        }
+        const sf::Image image = render(round, size, fill ? "banner-fill" : "banner-classic");
+        const TextContrast name =
+            measureTextContrast(image, band(size, 0.0f, 0.17f), playerColours[4]);
+        expectReadable(name, largeText, fill ? "Fill screen banner" : "Classic banner");
+        rows[fill ? 1 : 0] = name.inkRows;
+    }
+    const float grown = BoardFit({size.width, size.height}, true).scale();
+    EXPECT_NEAR(rows[1], rows[0] * grown, rows[0] * 0.1f);
+}
