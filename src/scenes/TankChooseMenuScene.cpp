@@ -72,6 +72,7 @@ const sf::Color countdownOutline(178, 53, 53);
 
 // Texts.
 const unsigned statusSize = 24;
+const float statusOutline = 2.5f;
 const float statusLineShare = 0.03125f;
 const unsigned headingSize = 48;
 const float headingTop = 50.0f;
@@ -314,6 +315,9 @@ void TankChooseMenuScene::draw(sf::RenderTarget& target) {
 
     sf::Text status = centredText(countdown == 0 ? "Waiting for Players..." : "Game is Starting...",
                                   statusSize, sf::Color::White);
+    // White reads on the grey bar but hardly on its red fill: an outline.
+    status.setOutlineColor(sf::Color::Black);
+    status.setOutlineThickness(statusOutline);
     status.setPosition(W / 2, H - H * statusLineShare + H * slide);
     target.draw(status);
 

@@ -173,6 +173,23 @@ TEST_F(Readability, JoinScreenHintReads) {
     }
 }
 
+// The status line on the bottom bar, while the bar fills red under it.
+TEST_F(Readability, StatusLineReadsOnTheFillingBar) {
+    for (const ScreenSize size : screenSizes) {
+        app.uiScale = static_cast<float>(size.width) / 1280.0f;
+        TankChooseMenuScene scene("quick-play-transition", "Quick Play", 0);
+        scene.joined = {true, true, false, false};
+        // Two thirds of the way: the red reaches past the text's middle.
+        for (int tick = 0; tick < scene.countdownLength * 2 / 3 + 20; ++tick) {
+            scene.update();
+        }
+        ASSERT_FALSE(scene.startingGame.holds());
+        const sf::Image image = render(scene, size, "join-starting");
+        expectReadable(measureTextContrast(image, band(size, 0.9f, 1.0f), sf::Color::White),
+                       ordinaryText, std::to_string(size.width) + " wide: status line");
+    }
+}
+
 // The page on how to play: headings, the players' names in their colours
 // and the body text, at both sizes.
 TEST_F(Readability, HowToPlayPageReads) {
