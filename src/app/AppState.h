@@ -41,6 +41,9 @@ struct AppState {
     // 1 normal, 2 hard); saved after the three switches.
     int matchWins = 5;
     int cpuLevel = 1;
+    // The round's board: false keeps it at its own size (Classic), true
+    // scales it to fill the window (Fill screen); saved after the choices.
+    bool fillBoard = false;
 
     int fps = 0;
     int ups = 0;

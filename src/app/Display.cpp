@@ -47,6 +47,7 @@ sf::Vector2i windowPlacement(sf::Vector2u size, sf::Vector2u desktop) {
 
 #include <cctype>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -77,6 +78,12 @@ std::string shownName(const char* name) {
     return shown;
 }
 
+// The connection that checked the display, kept while the game runs.
+struct DisplayCloser {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+std::unique_ptr<Display, DisplayCloser> checkingConnection;
+
 } // namespace
 
 std::string missingDisplayReason() {
@@ -93,11 +100,16 @@ std::string missingDisplayReason() {
     int errorBase = 0;
     int eventBase = 0;
     const bool hasOpenGl = glXQueryExtension(display, &errorBase, &eventBase);
-    XCloseDisplay(display);
+    checkingConnection.reset(display);
     if (!hasOpenGl) {
+        checkingConnection.reset();
         return "the display \"" + shownName(name) + "\" offers no OpenGL (GLX)";
     }
     return "";
+}
+
+void releaseDisplayCheck() {
+    checkingConnection.reset();
 }
 
 void endOnLostDisplay() {
@@ -108,6 +120,8 @@ void endOnLostDisplay() {
 std::string missingDisplayReason() {
     return "";
 }
+
+void releaseDisplayCheck() {}
 
 void endOnLostDisplay() {}
 #endif

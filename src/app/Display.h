@@ -7,7 +7,14 @@
 // can: no display, one that cannot be reached, or one without OpenGL. Where
 // windows need an X server, SFML ends the whole process when it
 // cannot reach one, so the game asks before it makes its window.
+//
+// The connection that asked stays open until releaseDisplayCheck(): an X
+// server left without clients resets itself and refuses connections while
+// it does, so closing it before the window's own connection exists would
+// leave the window to that reset.
 std::string missingDisplayReason();
+// Closes the connection missingDisplayReason() kept open, if any.
+void releaseDisplayCheck();
 
 // From now on, losing the display ends the game at once with a line on
 // standard error and status 1, rather than an abort on the way out.

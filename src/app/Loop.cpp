@@ -295,6 +295,12 @@ int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene,
     struct ScenesRelease {
         ~ScenesRelease() { releaseScenes(); }
     } scenesRelease;
+    // Held until the window's connection has gone too, so the server never
+    // finds itself without a client of ours while the game runs (F11 makes
+    // the window anew).
+    struct DisplayCheckRelease {
+        ~DisplayCheckRelease() { releaseDisplayCheck(); }
+    } displayCheckRelease;
     // Before the first word with the display: it may go while we ask.
     endOnLostDisplay();
     if (const std::string reason = missingDisplayReason(); !reason.empty()) {

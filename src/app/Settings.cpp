@@ -23,9 +23,11 @@ const float uiReferenceWidth = 1280.0f;
 const sf::Time windowSettleTime = sf::milliseconds(250);
 
 // The file starts with the three switches, as it always has; the choices
-// follow (two digits of match wins, one of the computer's level), written
-// only when one of them differs from its default, so a file of three
-// characters means what it always meant and older games still read ours.
+// follow (two digits of match wins, one of the computer's level, then one
+// of the board: '1' fills the screen), written only when one of them
+// differs from its default, so a file of three characters means what it
+// always meant and older games, which read only the characters they know,
+// still read ours.
 const std::size_t switchCount = 3;
 const int defaultMatchWins = 5;
 const int defaultCpuLevel = 1;
@@ -48,16 +50,23 @@ void readChoices(const std::string& line) {
     // the defaults, whatever was read before.
     app.matchWins = defaultMatchWins;
     app.cpuLevel = defaultCpuLevel;
+    app.fillBoard = false;
+    bool winsRead = false;
     if (line.size() >= switchCount + 2 && std::isdigit(static_cast<unsigned char>(line[3])) &&
         std::isdigit(static_cast<unsigned char>(line[4]))) {
         const int wins = (line[3] - '0') * 10 + (line[4] - '0');
         if (validMatchWins(wins)) {
             app.matchWins = wins;
+            winsRead = true;
         }
     }
+    bool levelRead = false;
     if (line.size() >= switchCount + 3 && line[5] >= '0' && line[5] < '0' + cpuLevelCount) {
         app.cpuLevel = line[5] - '0';
+        levelRead = true;
     }
+    // The board's character is ours only behind choices we wrote.
+    app.fillBoard = winsRead && levelRead && line.size() >= switchCount + 4 && line[6] == '1';
 }
 
 // The first line as the game wrote it. Editors on Windows put a byte-order
@@ -122,9 +131,12 @@ void overrideFullscreen(bool fullscreen) {
 void saveSettings() {
     const bool fullscreen = app.fullscreenToSave.value_or(app.fullscreen);
     std::string contents = {fullscreen ? '1' : '0', app.showFps ? '1' : '0', app.audio ? '1' : '0'};
-    if (app.matchWins != defaultMatchWins || app.cpuLevel != defaultCpuLevel) {
+    if (app.matchWins != defaultMatchWins || app.cpuLevel != defaultCpuLevel || app.fillBoard) {
         contents += std::to_string(app.matchWins / 10) + std::to_string(app.matchWins % 10) +
                     std::to_string(app.cpuLevel);
+    }
+    if (app.fillBoard) {
+        contents += '1';
     }
     writeSettingsFile(contents);
 }
@@ -163,6 +175,9 @@ std::string getChoice(const std::string& key) {
     if (key == "cpu-level") {
         return cpuLevelNames[app.cpuLevel];
     }
+    if (key == "board") {
+        return boardModeNames[app.fillBoard ? 1 : 0];
+    }
     return "";
 }
 
@@ -179,6 +194,9 @@ void cycleChoice(const std::string& key, int step) {
         app.matchWins = matchWinChoices[wrap(current + step, count)];
     } else if (key == "cpu-level") {
         app.cpuLevel = wrap(app.cpuLevel + step, cpuLevelCount);
+    } else if (key == "board") {
+        // Two values: any step goes to the other.
+        app.fillBoard = wrap((app.fillBoard ? 1 : 0) + step, 2) == 1;
     } else {
         return;
     }

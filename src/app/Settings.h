@@ -17,8 +17,8 @@ bool getSetting(const std::string& key);
 void toggleSetting(const std::string& key);
 
 // Settings with more than two values, shown by name: "match-wins" (3, 5 or
-// 10 round wins) and "cpu-level" (Easy, Normal, Hard). Any other key shows
-// nothing.
+// 10 round wins), "cpu-level" (Easy, Normal, Hard) and "board" (Classic,
+// Fill screen). Any other key shows nothing.
 std::string getChoice(const std::string& key);
 // Moves a choice `step` values on (-1 goes back; past the last comes the
 // first) and saves the file.
@@ -27,6 +27,7 @@ void cycleChoice(const std::string& key, int step = 1);
 // The choices a match length can take, and the names of the computer's levels.
 inline constexpr int matchWinChoices[] = {3, 5, 10};
 inline constexpr const char* cpuLevelNames[] = {"Easy", "Normal", "Hard"};
+inline constexpr const char* boardModeNames[] = {"Classic", "Fill screen"};
 
 // Opens the window, or re-opens it when full-screen mode has changed.
 void createWindow();

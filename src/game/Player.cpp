@@ -292,6 +292,13 @@ void Player::pickUpPowerup() {
     scene->playSound("tank/powerup");
 }
 
+std::optional<CarriedPowerup> Player::carried() const {
+    if (!powerup || dead) {
+        return std::nullopt;
+    }
+    return CarriedPowerup{lastPowerupType, powerup->timeLeft()};
+}
+
 void Player::draw(sf::RenderTarget& target) {
     SpriteBatch alone;
     drawBatched(target, alone);

@@ -37,6 +37,13 @@ extern const std::array<KeyLayout, 5> keyLayouts;
 // Colour names by player number 1..4, as the result banner shows them.
 extern const std::array<const char*, 5> playerColourNames;
 
+// What a tank shows it carries: the powerup's type and, for an effect that
+// runs out, the share of its time left (1 down to 0).
+struct CarriedPowerup {
+    int type;
+    std::optional<float> timeLeft;
+};
+
 // One tank, steered by its player's keys.
 class Player : public GameObject {
 public:
@@ -64,6 +71,8 @@ public:
     // Gives this tank `newPowerup` and applies it. A previous effect is
     // dropped without being removed.
     void equipPowerup(std::unique_ptr<Powerup> newPowerup);
+    // The effect this tank carries, while it is on the board; else empty.
+    std::optional<CarriedPowerup> carried() const;
 
     float speed = tuning::tankSpeed;
     float turnSpeed = tuning::tankTurnSpeed;

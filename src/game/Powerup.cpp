@@ -47,6 +47,10 @@ void SpeedPowerup::tick() {
     }
 }
 
+std::optional<float> SpeedPowerup::timeLeft() const {
+    return static_cast<float>(remaining) / tuning::powerupDuration;
+}
+
 RapidFirePowerup::RapidFirePowerup() : remaining(tuning::powerupDuration) {}
 
 void RapidFirePowerup::apply() {
@@ -66,6 +70,10 @@ void RapidFirePowerup::tick() {
     if (--remaining <= 0) {
         active = false;
     }
+}
+
+std::optional<float> RapidFirePowerup::timeLeft() const {
+    return static_cast<float>(remaining) / tuning::powerupDuration;
 }
 
 void LargeBulletPowerup::apply() {

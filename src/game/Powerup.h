@@ -3,6 +3,7 @@
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <memory>
+#include <optional>
 
 class Player;
 
@@ -26,6 +27,9 @@ public:
     virtual void remove() = 0;
     virtual void draw(sf::RenderTarget&) {}
     virtual void tick() {}
+    // The share of the effect's time still left, 1 at the pick-up down to 0;
+    // empty for an effect that lasts until it is used.
+    virtual std::optional<float> timeLeft() const { return std::nullopt; }
 
     bool active = true;
     Player* player = nullptr;
@@ -41,6 +45,7 @@ public:
     void apply() override;
     void remove() override;
     void tick() override;
+    std::optional<float> timeLeft() const override;
 
     int remaining;
 };
@@ -52,6 +57,7 @@ public:
     void apply() override;
     void remove() override;
     void tick() override;
+    std::optional<float> timeLeft() const override;
 
     int remaining;
 };

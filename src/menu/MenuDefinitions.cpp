@@ -42,6 +42,7 @@ void defineOptionsMenu() {
                                    toggle("Fullscreen", "fullscreen"),
                                    toggle("FPS", "fps"),
                                    toggle("Sounds", "audio"),
+                                   choice("Board", "board"),
                                }});
 }
 
@@ -68,6 +69,8 @@ void defineModesMenu() {
                                  spacer(),
                                  choice("First to", "match-wins"),
                                  choice("Computer", "cpu-level"),
+                                 spacer(),
+                                 action("How to Play", "how-to-play"),
                              }});
 }
 

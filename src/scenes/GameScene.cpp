@@ -10,7 +10,9 @@
 #include "game/Maze.h"
 #include "game/Player.h"
 #include "game/PowerupEntity.h"
+#include "scenes/BoardFit.h"
 #include "scenes/MenuScene.h"
+#include "scenes/PowerupBadge.h"
 #include "scenes/Transition.h"
 #include "scenes/WallLayers.h"
 
@@ -366,7 +368,8 @@ void GameScene::applyBoardView(sf::RenderTarget& target) {
     } else {
         divisor = (drawZoomSum - cameraZoom) * drawZoomShare;
     }
-    view.zoom(static_cast<float>(1 / divisor));
+    // Fill screen enlarges the whole round, the end-of-round zoom included.
+    view.zoom(static_cast<float>(1 / divisor) / BoardFit(size, app.fillBoard).scale());
     target.setView(view);
 }
 
@@ -397,6 +400,7 @@ void GameScene::draw(sf::RenderTarget& target) {
 
     // Wall tops cover whatever passes under their edges.
     target.draw(sf::Sprite(layers.tops()));
+    drawPowerupBadges(target, objects);
 
     if (roundState == RoundState::RoundOver) {
         drawBanner(target);
@@ -407,18 +411,18 @@ void GameScene::draw(sf::RenderTarget& target) {
 }
 
 void GameScene::drawBannerLine(sf::RenderTarget& target, const std::vector<BannerWord>& words,
-                               sf::Vector2f centre) {
+                               sf::Vector2f centre, unsigned characterSize) {
     const sf::Font& font = Resources::getFont("clean");
     std::vector<sf::Text> pieces;
     for (const BannerWord& word : words) {
         if (!pieces.empty()) {
             pieces.emplace_back(
                 sf::String::fromUtf8(bannerLineGap, bannerLineGap + std::strlen(bannerLineGap)),
-                font, bannerLineSize);
+                font, characterSize);
             pieces.back().setFillColor(bannerLineSeparator);
         }
         pieces.emplace_back(sf::String::fromUtf8(word.text.begin(), word.text.end()), font,
-                            bannerLineSize);
+                            characterSize);
         pieces.back().setFillColor(word.colour);
     }
     // Each piece advances the pen by its full width, spaces included.
@@ -431,7 +435,7 @@ void GameScene::drawBannerLine(sf::RenderTarget& target, const std::vector<Banne
     }
     // Centred as a whole; the font's line height places it vertically.
     float x = centre.x - width / 2;
-    const float top = centre.y - font.getLineSpacing(bannerLineSize) / 2;
+    const float top = centre.y - font.getLineSpacing(characterSize) / 2;
     for (sf::Text& piece : pieces) {
         piece.setPosition(x, top);
         target.draw(piece);
@@ -465,7 +469,8 @@ void GameScene::drawBanner(sf::RenderTarget& target) {
 
     sf::Text text;
     text.setFont(Resources::getFont("clean"));
-    text.setCharacterSize(tuning::bannerTextSize);
+    const BoardFit fit(size, app.fillBoard);
+    text.setCharacterSize(fit.textSize(tuning::bannerTextSize));
     if (winner < 1) {
         text.setString("It's a Draw!");
         text.setFillColor(sf::Color::White);
@@ -480,7 +485,8 @@ void GameScene::drawBanner(sf::RenderTarget& target) {
     if (bannerLine) {
         // Slides in from the right while the result comes from the left.
         drawBannerLine(target, bannerLine(),
-                       {static_cast<float>(size.x / 2 + bannerOffset), height - band * 0.5f});
+                       {static_cast<float>(size.x / 2 + bannerOffset), height - band * 0.5f},
+                       fit.textSize(bannerLineSize));
     }
 
     // Darkens gradually as the slow gap closes.

@@ -117,7 +117,7 @@ private:
     void applyBoardView(sf::RenderTarget& target);
     void drawBanner(sf::RenderTarget& target);
     static void drawBannerLine(sf::RenderTarget& target, const std::vector<BannerWord>& words,
-                               sf::Vector2f centre);
+                               sf::Vector2f centre, unsigned characterSize);
     void drawPause(sf::RenderTarget& target);
     // Whether the pause menu holds the round still.
     bool paused() const;

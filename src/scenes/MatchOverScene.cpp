@@ -1,5 +1,6 @@
 #include "scenes/MatchOverScene.h"
 
+#include "app/AppState.h"
 #include "app/Colours.h"
 #include "app/Sound.h"
 #include "assets/Resources.h"
@@ -17,20 +18,27 @@ const int stayTicks = 8 * 60;
 const sf::Color panelFill(20, 20, 20, 215);
 const unsigned headlineSize = 72;
 const unsigned scoreSize = 40;
-const unsigned hintSize = 24;
+// Grows with the window (by uiScale).
+const unsigned hintSize = 28;
 const float headlineY = 0.3f; // of the window height
 const float scoresY = 0.48f;
 const float scoreRowHeight = 52.0f;
 const float hintMargin = 48.0f;
-const sf::Color hintColour(170, 170, 170);
+const sf::Color hintColour(200, 200, 200);
+// Player colours keep their hue; a black outline holds them off the grey
+// behind, whatever shows through the panel.
+const float nameOutline = 3.0f;
 // The champion's tank turns above the headline, magnified.
 const float tankY = 0.14f;
 const float tankZoom = 2.5f;
 const float tankTurn = 0.5f; // degrees per tick
 
-sf::Text centred(const std::string& string, unsigned size, sf::Color colour, float x, float y) {
+sf::Text centred(const std::string& string, unsigned size, sf::Color colour, float x, float y,
+                 float outline = 0) {
     sf::Text text(string, Resources::getFont("clean"), size);
     text.setFillColor(colour);
+    text.setOutlineColor(sf::Color::Black);
+    text.setOutlineThickness(outline);
     const sf::FloatRect bounds = text.getLocalBounds();
     text.setOrigin(bounds.left + bounds.width / 2, bounds.top + bounds.height / 2);
     text.setPosition(x, y);
@@ -115,13 +123,14 @@ void MatchOverScene::draw(sf::RenderTarget& target) {
                                      : "Match over";
     target.draw(centred(headline, headlineSize,
                         champion != 0 ? playerColours[champion] : sf::Color::White, size.x / 2,
-                        size.y * headlineY));
+                        size.y * headlineY, nameOutline));
 
     float y = size.y * scoresY;
     for (const BannerWord& word : scoreWords(*match)) {
-        target.draw(centred(word.text, scoreSize, word.colour, size.x / 2, y));
+        target.draw(centred(word.text, scoreSize, word.colour, size.x / 2, y, nameOutline));
         y += scoreRowHeight;
     }
-    target.draw(
-        centred("Press Space or Enter", hintSize, hintColour, size.x / 2, size.y - hintMargin));
+    target.draw(centred("Press Space or Enter",
+                        static_cast<unsigned>(hintSize * app.uiScale + 0.5f), hintColour,
+                        size.x / 2, size.y - hintMargin * app.uiScale));
 }

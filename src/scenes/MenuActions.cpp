@@ -4,6 +4,7 @@
 #include "app/Sound.h"
 #include "menu/Menu.h"
 #include "menu/MenuDefinitions.h"
+#include "scenes/HowToPlayScene.h"
 #include "scenes/MenuScene.h"
 #include "scenes/TankChooseMenuScene.h"
 #include "scenes/Transition.h"
@@ -28,6 +29,8 @@ void registerMenuActions() {
         menu.closeInto(
             std::make_unique<TankChooseMenuScene>(std::make_shared<Match>(app.matchWins), 1));
     });
+    registerMenuAction("how-to-play",
+                       [](MenuHost& menu) { menu.closeInto(std::make_unique<HowToPlayScene>()); });
     registerAction("quick-play-transition", [](Scene*) {
         changeScene(std::make_unique<Transition>(
             std::make_unique<TankChooseMenuScene>(quickPlayEndAction, quickPlayTitle, 0)));

@@ -72,6 +72,7 @@ const sf::Color countdownOutline(178, 53, 53);
 
 // Texts.
 const unsigned statusSize = 24;
+const float statusOutline = 2.5f;
 const float statusLineShare = 0.03125f;
 const unsigned headingSize = 48;
 const float headingTop = 50.0f;
@@ -100,7 +101,8 @@ const char* const computerLabel = "CPU";
 const unsigned computerLabelSize = 26;
 const float computerLabelDrop = 36.0f;
 // How to join, under the title.
-const unsigned hintSize = 20;
+// Grows with the window (by uiScale), as the rest of the screen does.
+const unsigned hintSize = 22;
 const float hintTop = 100.0f;
 const sf::Color hintColour(60, 60, 60);
 // Under each tank, below the pips, the picture of a controller when that
@@ -220,7 +222,7 @@ void TankChooseMenuScene::update() {
 
     // startTicks stays 0 until a round has been created: a round that the
     // hosted menu's hand-over has superseded is not made again.
-    if (!startingGame.holds() && startTicks == 0) {
+    if (!startingGame.holds() && startTicks == 0 && !howToPlay) {
         if (seatsTaken() >= playersToStart) {
             if (countdown < countdownLength) {
                 ++countdown;
@@ -281,6 +283,9 @@ std::string TankChooseMenuScene::joinState() const {
     if (hostedMenu) {
         return "join under menu";
     }
+    if (howToPlay) {
+        return "join under how to play";
+    }
     if (startingGame.holds() || startTicks > 0) {
         return "join starting";
     }
@@ -328,6 +333,9 @@ void TankChooseMenuScene::draw(sf::RenderTarget& target) {
 
     sf::Text status = centredText(countdown == 0 ? "Waiting for Players..." : "Game is Starting...",
                                   statusSize, sf::Color::White);
+    // White reads on the grey bar but hardly on its red fill: an outline.
+    status.setOutlineColor(sf::Color::Black);
+    status.setOutlineThickness(statusOutline);
     status.setPosition(W / 2, H - H * statusLineShare + H * slide);
     target.draw(status);
 
@@ -335,8 +343,9 @@ void TankChooseMenuScene::draw(sf::RenderTarget& target) {
     heading.setPosition(W / 2, H * slide + headingTop);
     target.draw(heading);
     sf::Text hint = centredText(std::string("Fire: join or leave      1-4: computer player (") +
-                                    cpuLevelNames[app.cpuLevel] + ")",
-                                hintSize, hintColour);
+                                    cpuLevelNames[app.cpuLevel] + ")      " +
+                                    keyName(HowToPlayScene::pageKey) + ": how to play",
+                                static_cast<unsigned>(hintSize * app.uiScale + 0.5f), hintColour);
     hint.setPosition(W / 2, H * slide + hintTop);
     target.draw(hint);
 
@@ -382,6 +391,9 @@ void TankChooseMenuScene::draw(sf::RenderTarget& target) {
         }
     }
 
+    if (howToPlay) {
+        howToPlay->draw(target);
+    }
     if (hostedMenu) {
         target.setView(target.getDefaultView());
         hostedMenu->draw(target);
@@ -397,6 +409,18 @@ void TankChooseMenuScene::draw(sf::RenderTarget& target) {
 void TankChooseMenuScene::keyPressed(sf::Keyboard::Key key) {
     if (hostedMenu) {
         hostedMenu->keyPressed(key);
+        return;
+    }
+    if (howToPlay) {
+        howToPlay->keyPressed(key);
+        if (howToPlay->closed) {
+            howToPlay.reset();
+        }
+        return;
+    }
+    if (key == HowToPlayScene::pageKey && !startingGame.holds()) {
+        howToPlay = std::make_unique<HowToPlayScene>(false);
+        playSound("menu/activate");
         return;
     }
     if (startingGame.holds()) {
@@ -423,6 +447,13 @@ void TankChooseMenuScene::keyPressed(sf::Keyboard::Key key) {
 void TankChooseMenuScene::controllerPressed(int player, PadInput input) {
     if (hostedMenu) {
         hostedMenu->controllerPressed(player, input);
+        return;
+    }
+    if (howToPlay) {
+        howToPlay->controllerPressed(player, input);
+        if (howToPlay->closed) {
+            howToPlay.reset();
+        }
         return;
     }
     if (startingGame.holds()) {

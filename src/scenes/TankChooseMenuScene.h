@@ -6,6 +6,7 @@
 #include "game/Match.h"
 #include "game/Player.h"
 #include "scenes/GameScene.h"
+#include "scenes/HowToPlayScene.h"
 #include "scenes/MenuScene.h"
 
 #include <array>
@@ -55,6 +56,9 @@ public:
     float fade;
     bool leaving = false;
     std::unique_ptr<MenuScene> hostedMenu;
+    // The page on how to play, over this screen while it is open; the
+    // countdown waits meanwhile.
+    std::unique_ptr<HowToPlayScene> howToPlay;
     // The match this screen belongs to, or null for Quick Play.
     std::shared_ptr<Match> match;
     // The round sliding in, handed to the main loop once it is in place.

@@ -34,6 +34,7 @@ protected:
         app.audio = true;
         app.matchWins = 5;
         app.cpuLevel = 1;
+        app.fillBoard = false;
     }
     TempWorkingDir dir;
 };
@@ -278,4 +279,55 @@ TEST_F(SettingsFile, ChoicesFollowTheSwitchesWhenTheyDifferFromTheDefaults) {
     EXPECT_FALSE(app.audio);
     EXPECT_EQ(app.matchWins, 3);
     EXPECT_EQ(app.cpuLevel, 2);
+}
+
+// The board's mode is one more character after the choices, written only for
+// Fill screen; the characters before it keep their places and meanings, so
+// an older game reading the file still finds its switches and choices.
+TEST_F(SettingsFile, BoardModeFollowsTheChoicesOnlyWhenTheScreenIsFilled) {
+    struct Case {
+        const char* content;
+        bool fillBoard;
+        int matchWins;
+        int cpuLevel;
+    };
+    const Case cases[] = {
+        {"101", false, 5, 1},       {"1010511", true, 5, 1},  {"0110320", false, 3, 2},
+        {"0110321", true, 3, 2},    {"101051x", false, 5, 1}, {"101051\n1", false, 5, 1},
+        // Only behind choices the game writes: these are no files of ours.
+        {"101xx21", false, 5, 2},   {"11111111", false, 5, 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        app.fillBoard = !c.fillBoard; // what was there before must not show through
+        writeFile("config", c.content);
+        loadSettings();
+        EXPECT_EQ(app.fillBoard, c.fillBoard) << '"' << c.content << '"';
+        EXPECT_EQ(app.matchWins, c.matchWins) << '"' << c.content << '"';
+        EXPECT_EQ(app.cpuLevel, c.cpuLevel) << '"' << c.content << '"';
+    }
+
+    SetUp();
+    writeFile("config", "011");
+    loadSettings();
+    EXPECT_EQ(getChoice("board"), "Classic");
+    cycleChoice("board");
+    EXPECT_EQ(getChoice("board"), "Fill screen");
+    EXPECT_EQ(readFile("config"), "0110511") << "the choices' defaults are written before it";
+    cycleChoice("cpu-level");
+    EXPECT_EQ(readFile("config"), "0110521");
+    cycleChoice("board", -1);
+    EXPECT_EQ(readFile("config"), "011052") << "Classic adds no character";
+    cycleChoice("cpu-level", -1);
+    EXPECT_EQ(readFile("config"), "011");
+    cycleChoice("board", -1);
+    EXPECT_TRUE(app.fillBoard) << "back from Classic wraps to Fill screen";
+
+    // Read back as written.
+    SetUp();
+    loadSettings();
+    EXPECT_TRUE(app.fillBoard);
+    EXPECT_FALSE(app.fullscreen);
+    EXPECT_TRUE(app.showFps);
+    EXPECT_TRUE(app.audio);
 }

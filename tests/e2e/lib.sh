@@ -47,6 +47,19 @@ own_display() {
     export DISPLAY=":$number"
 }
 
+# own_resetting_display [Xvfb OPTIONS...]: like own_display, but a server
+# that resets itself whenever its last client leaves (Xvfb's default, as
+# kiosks and streaming set-ups run it), dropping connections meanwhile.
+own_resetting_display() {
+    local ready="$WORK/display-ready" number
+    rm -f "$ready"
+    mkfifo "$ready"
+    Xvfb -displayfd 9 -nolisten tcp "$@" 9>"$ready" 2>"$WORK/xvfb.log" &
+    OWN_SERVER=$!
+    read -r -t 30 number <"$ready" || fail "the test's own X server did not start"
+    export DISPLAY=":$number"
+}
+
 # Ends the test's own X server, as a crash or a lost connection would.
 end_own_display() {
     kill -9 "$OWN_SERVER" 2>/dev/null || true
