@@ -17,6 +17,7 @@
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Text.hpp>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -213,6 +214,13 @@ void GameScene::decideRound(int alive) {
         if (--endCountdown > 0) {
             return;
         }
+    }
+    // Tanks count as the tick began, so the last one may have been destroyed
+    // later in the very tick its grace ran out: a wreck wins nothing.
+    if (alive == 1 && lastTankDestroyed()) {
+        alive = 0;
+    }
+    if (alive == 1) {
         ::playSound("round-end");
     } else {
         winner = -1;
@@ -223,6 +231,12 @@ void GameScene::decideRound(int alive) {
     if (onDecided) {
         onDecided(winner);
     }
+}
+
+bool GameScene::lastTankDestroyed() const {
+    return std::any_of(objects.begin(), objects.end(), [](const auto& object) {
+        return object->kind == ObjectKind::Player && object->dead;
+    });
 }
 
 void GameScene::updateRoundOver() {
@@ -338,7 +352,8 @@ void GameScene::applyBoardView(sf::RenderTarget& target) {
 
     const Player* followed = nullptr;
     for (const auto& object : objects) {
-        if (object->kind == ObjectKind::Player) {
+        // A wreck left listed by the tick that ended the round is not followed.
+        if (object->kind == ObjectKind::Player && !object->dead) {
             followed = static_cast<const Player*>(object.get());
         }
     }
@@ -379,6 +394,11 @@ void GameScene::draw(sf::RenderTarget& target) {
     target.draw(sides);
 
     for (auto& object : objects) {
+        // Nor drawn under the banner, as after any other draw.
+        if (roundState == RoundState::RoundOver && object->kind == ObjectKind::Player &&
+            object->dead) {
+            continue;
+        }
         object->drawBatched(target, objectBatch);
     }
     objectBatch.flush(target);
