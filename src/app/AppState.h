@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Background.h"
+#include "app/Bindings.h"
 #include "app/Controllers.h"
 #include "app/Scene.h"
 
@@ -8,6 +9,7 @@
 #include <SFML/Graphics/View.hpp>
 #include <SFML/System/Clock.hpp>
 #include <atomic>
+#include <bitset>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,6 +43,15 @@ struct AppState {
     // 1 normal, 2 hard); saved after the three switches.
     int matchWins = 5;
     int cpuLevel = 1;
+    // Sound volume in tens of per cent; tanks drawn with their number; the
+    // palette players can tell apart whatever their colour vision.
+    int volume = 10;
+    bool tankMarks = false;
+    bool safeColours = false;
+    // Every player's keys and controller buttons, saved in "bindings".
+    Bindings bindings = defaultBindings(KeyPreset::Wasd);
+    // The keys held as the window's key events tell it, for the key test.
+    std::bitset<sf::Keyboard::KeyCount> keysHeld;
 
     int fps = 0;
     int ups = 0;

@@ -1,6 +1,7 @@
 #include "app/Settings.h"
 
 #include "app/AppState.h"
+#include "app/Bindings.h"
 #include "app/Display.h"
 #include "assets/Files.h"
 
@@ -23,10 +24,16 @@ const sf::Time windowSettleTime = sf::milliseconds(250);
 // follow (two digits of match wins, one of the computer's level), written
 // only when one of them differs from its default, so a file of three
 // characters means what it always meant and older games still read ours.
+// After them come two digits of volume (tens of per cent), then the tank
+// marks and the palette ('1' for marks on and the colour-blind safe one).
 const std::size_t switchCount = 3;
 const int defaultMatchWins = 5;
 const int defaultCpuLevel = 1;
 const int cpuLevelCount = 3;
+const int defaultVolume = 10;
+const std::size_t volumeAt = 6;
+const std::size_t tankMarksAt = 8;
+const std::size_t paletteAt = 9;
 const char* const defaultSwitches = "101";
 // The first line is a few characters; more is no settings file of ours.
 const std::size_t firstLineLimit = 64;
@@ -55,6 +62,18 @@ void readChoices(const std::string& line) {
     if (line.size() >= switchCount + 3 && line[5] >= '0' && line[5] < '0' + cpuLevelCount) {
         app.cpuLevel = line[5] - '0';
     }
+    app.volume = defaultVolume;
+    app.tankMarks = false;
+    app.safeColours = false;
+    if (line.size() >= volumeAt + 2 && std::isdigit(static_cast<unsigned char>(line[volumeAt])) &&
+        std::isdigit(static_cast<unsigned char>(line[volumeAt + 1]))) {
+        const int volume = (line[volumeAt] - '0') * 10 + (line[volumeAt + 1] - '0');
+        if (volume <= defaultVolume) {
+            app.volume = volume;
+        }
+    }
+    app.tankMarks = line.size() > tankMarksAt && line[tankMarksAt] == '1';
+    app.safeColours = line.size() > paletteAt && line[paletteAt] == '1';
 }
 
 // Written in place of the file; a failed write leaves the old one.
@@ -97,9 +116,14 @@ void overrideFullscreen(bool fullscreen) {
 void saveSettings() {
     const bool fullscreen = app.fullscreenToSave.value_or(app.fullscreen);
     std::string contents = {fullscreen ? '1' : '0', app.showFps ? '1' : '0', app.audio ? '1' : '0'};
-    if (app.matchWins != defaultMatchWins || app.cpuLevel != defaultCpuLevel) {
+    const bool later = app.volume != defaultVolume || app.tankMarks || app.safeColours;
+    if (later || app.matchWins != defaultMatchWins || app.cpuLevel != defaultCpuLevel) {
         contents += std::to_string(app.matchWins / 10) + std::to_string(app.matchWins % 10) +
                     std::to_string(app.cpuLevel);
+    }
+    if (later) {
+        contents += std::to_string(app.volume / 10) + std::to_string(app.volume % 10) +
+                    (app.tankMarks ? '1' : '0') + (app.safeColours ? '1' : '0');
     }
     writeSettingsFile(contents);
 }
@@ -114,6 +138,9 @@ bool getSetting(const std::string& key) {
     if (key == "fps") {
         return app.showFps;
     }
+    if (key == "tank-marks") {
+        return app.tankMarks;
+    }
     return false;
 }
 
@@ -127,6 +154,8 @@ void toggleSetting(const std::string& key) {
         app.audio = !app.audio;
     } else if (key == "fps") {
         app.showFps = !app.showFps;
+    } else if (key == "tank-marks") {
+        app.tankMarks = !app.tankMarks;
     }
     saveSettings();
 }
@@ -138,7 +167,13 @@ std::string getChoice(const std::string& key) {
     if (key == "cpu-level") {
         return cpuLevelNames[app.cpuLevel];
     }
-    return "";
+    if (key == "volume") {
+        return std::to_string(app.volume * 10) + " %";
+    }
+    if (key == "colours") {
+        return paletteNames[app.safeColours ? 1 : 0];
+    }
+    return bindingChoice(key);
 }
 
 void cycleChoice(const std::string& key, int step) {
@@ -154,7 +189,12 @@ void cycleChoice(const std::string& key, int step) {
         app.matchWins = matchWinChoices[wrap(current + step, count)];
     } else if (key == "cpu-level") {
         app.cpuLevel = wrap(app.cpuLevel + step, cpuLevelCount);
+    } else if (key == "volume") {
+        app.volume = wrap(app.volume + step, defaultVolume + 1);
+    } else if (key == "colours") {
+        app.safeColours = !app.safeColours;
     } else {
+        cycleBindingChoice(key, step);
         return;
     }
     saveSettings();

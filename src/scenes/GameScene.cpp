@@ -94,7 +94,7 @@ void GameScene::flagDead(const GameObject* object) {
 }
 
 void GameScene::playSound(const std::string& name) {
-    ::playSound(name);
+    ::playSoundOncePerTick(name);
 }
 
 void GameScene::startShake(float magnitude, float frames) {
@@ -479,7 +479,7 @@ void GameScene::drawBanner(sf::RenderTarget& target) {
         text.setFillColor(sf::Color::White);
     } else {
         text.setString(std::string(playerColourNames[winner]) + " Wins!");
-        text.setFillColor(playerColours[winner]);
+        text.setFillColor(playerColour(winner));
     }
     const sf::FloatRect local = text.getLocalBounds();
     text.setOrigin(local.width * bannerTextAnchor, local.height);

@@ -1,12 +1,15 @@
 #include "scenes/MenuActions.h"
 
 #include "app/AppState.h"
+#include "app/Bindings.h"
 #include "app/Sound.h"
 #include "menu/Menu.h"
 #include "menu/MenuDefinitions.h"
 #include "scenes/MenuScene.h"
 #include "scenes/TankChooseMenuScene.h"
 #include "scenes/Transition.h"
+
+#include <string>
 
 namespace {
 
@@ -37,6 +40,16 @@ void registerMenuActions() {
         menu.close();
         playSound("menu/deactivate");
     });
+    for (int number = 1; number <= 4; ++number) {
+        registerMenuAction("reset-controls-" + std::to_string(number), [number](MenuHost&) {
+            resetPlayer(app.bindings, number);
+            saveBindings();
+        });
+    }
+    registerMenuAction("reset-controls-all", [](MenuHost&) {
+        choosePreset(app.bindings, app.bindings.preset);
+        saveBindings();
+    });
     registerAction("exit", [](Scene*) { closeWindow(); });
     registerAction("null", [](Scene*) {});
 }
@@ -44,6 +57,8 @@ void registerMenuActions() {
 void buildMenusAndActions() {
     defineMainMenu();
     defineOptionsMenu();
+    defineControlsMenus();
+    defineAccessibilityMenu();
     defineAdvancedMenu();
     defineModesMenu();
     definePauseMenu();

@@ -71,6 +71,8 @@ private:
     int seatsTaken() const;
     // Escape: the main menu over this screen.
     void openHostedMenu();
+    // A player's keys by name, where the picture of the shipped keys goes.
+    static void drawBoundKeys(sf::RenderTarget& target, const PlayerKeys& keys);
 };
 
 // Exponential ease-in-out from `from` to `to` over t in [0, 1]; it stops just
