@@ -30,9 +30,9 @@ const char* const keyPictures[playerCount] = {"key/wasd", "key/arrows",
 // Keys bound otherwise than the pictures show are named instead, laid out
 // like the keys: forward above, turn left, back and turn right below it,
 // fire underneath (sizes and places in the tanks' view).
-const unsigned boundKeysSize = 40;
-const float boundKeysLineStep = 46.0f;
-const float boundKeysTop = -180.0f;
+const unsigned boundKeysSize = 15;
+const float boundKeysLineStep = 19.0f;
+const float boundKeysTop = -122.0f;
 const sf::Color boundKeysColour(30, 30, 30);
 
 sf::Keyboard::Key boundFireKey(int number) {
