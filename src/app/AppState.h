@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Background.h"
+#include "app/Bindings.h"
 #include "app/Controllers.h"
 #include "app/Scene.h"
 
@@ -8,6 +9,7 @@
 #include <SFML/Graphics/View.hpp>
 #include <SFML/System/Clock.hpp>
 #include <atomic>
+#include <bitset>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,6 +46,15 @@ struct AppState {
     // The round's board: false keeps it at its own size (Classic), true
     // scales it to fill the window (Fill screen); saved after the choices.
     bool fillBoard = false;
+    // Sound volume in tens of per cent; tanks drawn with their number; the
+    // palette players can tell apart whatever their colour vision.
+    int volume = 10;
+    bool tankMarks = false;
+    bool safeColours = false;
+    // Every player's keys and controller buttons, saved in "bindings".
+    Bindings bindings = defaultBindings(KeyPreset::Wasd);
+    // The keys held as the window's key events tell it, for the key test.
+    std::bitset<sf::Keyboard::KeyCount> keysHeld;
 
     int fps = 0;
     int ups = 0;

@@ -1,5 +1,7 @@
 #include "app/Colours.h"
 
+#include "app/AppState.h"
+
 namespace {
 
 double hueChannel(double p, double q, double t) {
@@ -47,3 +49,12 @@ const std::array<sf::Color, 5> playerColours = {
     sf::Color::Black,        hslToColor(5, 70, 55),   hslToColor(95, 70, 55),
     hslToColor(185, 70, 55), hslToColor(275, 70, 55),
 };
+
+const std::array<sf::Color, 5> safePlayerColours = {
+    sf::Color::Black,         sf::Color(209, 12, 18),  sf::Color(30, 255, 24),
+    sf::Color(159, 164, 215), sf::Color(136, 51, 208),
+};
+
+sf::Color playerColour(int number) {
+    return app.safeColours ? safePlayerColours[number] : playerColours[number];
+}

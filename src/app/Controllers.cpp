@@ -1,5 +1,8 @@
 #include "app/Controllers.h"
 
+#include "app/AppState.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -7,10 +10,8 @@ namespace {
 // How far a stick must lean (of 100) before it counts: a resting stick drifts.
 constexpr float deadZone = 35.0f;
 
-constexpr unsigned fireButton = 0;
-constexpr unsigned backButtons[] = {1, 6, 7};
-constexpr unsigned addCpuButton = 2;
-constexpr unsigned removeCpuButton = 3;
+// Back and Start are like Escape too, unless bound to something else.
+constexpr unsigned extraBackButtons[] = {6, 7};
 
 float axis(const ControllerSource& source, unsigned index, sf::Joystick::Axis which) {
     if (!source.hasAxis(index, which)) {
@@ -47,6 +48,12 @@ float SfmlControllers::axisPosition(unsigned index, sf::Joystick::Axis axis) con
 }
 
 PadState readController(const ControllerSource& source, unsigned index) {
+    return readController(source, index,
+                          index < controllerCount ? app.bindings.pads[index] : defaultPadButtons());
+}
+
+PadState readController(const ControllerSource& source, unsigned index, const PadButtons& buttons) {
+    const auto roleButton = [&buttons](PadRole role) { return buttons[static_cast<int>(role)]; };
     PadState state;
     if (!source.isConnected(index)) {
         return state;
@@ -60,14 +67,17 @@ PadState readController(const ControllerSource& source, unsigned index) {
     state[static_cast<int>(PadInput::Right)] = stickX > deadZone || padX > deadZone;
     state[static_cast<int>(PadInput::Up)] = stickY < -deadZone || padY > deadZone;
     state[static_cast<int>(PadInput::Down)] = stickY > deadZone || padY < -deadZone;
-    state[static_cast<int>(PadInput::Fire)] = button(source, index, fireButton);
-    bool back = false;
-    for (unsigned which : backButtons) {
-        back = back || button(source, index, which);
+    state[static_cast<int>(PadInput::Fire)] = button(source, index, roleButton(PadRole::Fire));
+    bool back = button(source, index, roleButton(PadRole::Back));
+    for (unsigned which : extraBackButtons) {
+        const bool boundElsewhere =
+            std::find(buttons.begin(), buttons.end(), which) != buttons.end();
+        back = back || (!boundElsewhere && button(source, index, which));
     }
     state[static_cast<int>(PadInput::Back)] = back;
-    state[static_cast<int>(PadInput::AddCpu)] = button(source, index, addCpuButton);
-    state[static_cast<int>(PadInput::RemoveCpu)] = button(source, index, removeCpuButton);
+    state[static_cast<int>(PadInput::AddCpu)] = button(source, index, roleButton(PadRole::AddCpu));
+    state[static_cast<int>(PadInput::RemoveCpu)] =
+        button(source, index, roleButton(PadRole::RemoveCpu));
     return state;
 }
 

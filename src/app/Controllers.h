@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Bindings.h"
+
 #include <SFML/Window/Joystick.hpp>
 #include <SFML/Window/Keyboard.hpp>
 #include <array>
@@ -53,6 +55,8 @@ using PadState = std::bitset<padInputCount>;
 // What controller `index` holds now; nothing when it is not connected.
 // Sticks count past a dead zone; axes that report nonsense count as resting.
 PadState readController(const ControllerSource& source, unsigned index);
+// The same with the face buttons bound as `buttons` says (by PadRole).
+PadState readController(const ControllerSource& source, unsigned index, const PadButtons& buttons);
 
 // One change of a controller's input: `player` (1..4) pressed or let go of it.
 struct PadChange {

@@ -2,6 +2,7 @@
 
 #include "app/Actions.h"
 #include "app/AppState.h"
+#include "app/Bindings.h"
 #include "app/Display.h"
 #include "app/Random.h"
 #include "app/Settings.h"
@@ -128,13 +129,18 @@ void dispatchEvent(const sf::Event& event) {
     if (event.type == sf::Event::Closed) {
         closeWindow();
     } else if (event.type == sf::Event::KeyPressed) {
+        noteKeyHeld(event.key.code, true);
         handleKeyPressed(event.key.code);
     } else if (event.type == sf::Event::KeyReleased) {
+        noteKeyHeld(event.key.code, false);
         if (app.currentScene) {
             app.currentScene->keyReleased(event.key.code);
         }
     } else if (event.type == sf::Event::Resized) {
         handleResize();
+    } else if (event.type == sf::Event::LostFocus) {
+        // Releases made elsewhere never arrive.
+        app.keysHeld.reset();
     }
 }
 
@@ -174,6 +180,7 @@ void pollControllers() {
 
 void runTick(LoopCounters& counters) {
     app.accumulator -= tickStep;
+    beginSoundTick();
     pumpEvents();
     pollControllers();
     if (app.showBackground.load(std::memory_order_acquire)) {
@@ -309,6 +316,7 @@ int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene,
     }
     app.reportStates = std::getenv(stateReportVariable) != nullptr;
     loadSettings();
+    loadBindings();
     if (fullscreenThisRun) {
         overrideFullscreen(*fullscreenThisRun);
     }

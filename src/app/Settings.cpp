@@ -1,6 +1,7 @@
 #include "app/Settings.h"
 
 #include "app/AppState.h"
+#include "app/Bindings.h"
 #include "app/Display.h"
 #include "app/StateReport.h"
 #include "assets/Files.h"
@@ -27,11 +28,17 @@ const sf::Time windowSettleTime = sf::milliseconds(250);
 // of the board: '1' fills the screen), written only when one of them
 // differs from its default, so a file of three characters means what it
 // always meant and older games, which read only the characters they know,
-// still read ours.
+// still read ours. After them come two digits of volume (tens of per cent),
+// then the tank marks and the palette ('1' for marks on and the colour-blind
+// safe one).
 const std::size_t switchCount = 3;
 const int defaultMatchWins = 5;
 const int defaultCpuLevel = 1;
 const int cpuLevelCount = 3;
+const int defaultVolume = 10;
+const std::size_t volumeAt = 7;
+const std::size_t tankMarksAt = 9;
+const std::size_t paletteAt = 10;
 const char* const defaultSwitches = "101";
 // The first line is a few characters; more is no settings file of ours.
 const std::size_t firstLineLimit = 64;
@@ -65,6 +72,18 @@ void readChoices(const std::string& line) {
         app.cpuLevel = line[5] - '0';
         levelRead = true;
     }
+    app.volume = defaultVolume;
+    app.tankMarks = false;
+    app.safeColours = false;
+    if (line.size() >= volumeAt + 2 && std::isdigit(static_cast<unsigned char>(line[volumeAt])) &&
+        std::isdigit(static_cast<unsigned char>(line[volumeAt + 1]))) {
+        const int volume = (line[volumeAt] - '0') * 10 + (line[volumeAt + 1] - '0');
+        if (volume <= defaultVolume) {
+            app.volume = volume;
+        }
+    }
+    app.tankMarks = line.size() > tankMarksAt && line[tankMarksAt] == '1';
+    app.safeColours = line.size() > paletteAt && line[paletteAt] == '1';
     // The board's character is ours only behind choices we wrote.
     app.fillBoard = winsRead && levelRead && line.size() >= switchCount + 4 && line[6] == '1';
 }
@@ -131,12 +150,18 @@ void overrideFullscreen(bool fullscreen) {
 void saveSettings() {
     const bool fullscreen = app.fullscreenToSave.value_or(app.fullscreen);
     std::string contents = {fullscreen ? '1' : '0', app.showFps ? '1' : '0', app.audio ? '1' : '0'};
-    if (app.matchWins != defaultMatchWins || app.cpuLevel != defaultCpuLevel || app.fillBoard) {
+    const bool later = app.volume != defaultVolume || app.tankMarks || app.safeColours;
+    if (later || app.matchWins != defaultMatchWins || app.cpuLevel != defaultCpuLevel ||
+        app.fillBoard) {
         contents += std::to_string(app.matchWins / 10) + std::to_string(app.matchWins % 10) +
                     std::to_string(app.cpuLevel);
     }
-    if (app.fillBoard) {
-        contents += '1';
+    if (later || app.fillBoard) {
+        contents += app.fillBoard ? '1' : '0';
+    }
+    if (later) {
+        contents += std::to_string(app.volume / 10) + std::to_string(app.volume % 10) +
+                    (app.tankMarks ? '1' : '0') + (app.safeColours ? '1' : '0');
     }
     writeSettingsFile(contents);
 }
@@ -151,6 +176,9 @@ bool getSetting(const std::string& key) {
     if (key == "fps") {
         return app.showFps;
     }
+    if (key == "tank-marks") {
+        return app.tankMarks;
+    }
     return false;
 }
 
@@ -164,6 +192,8 @@ void toggleSetting(const std::string& key) {
         app.audio = !app.audio;
     } else if (key == "fps") {
         app.showFps = !app.showFps;
+    } else if (key == "tank-marks") {
+        app.tankMarks = !app.tankMarks;
     }
     saveSettings();
 }
@@ -178,7 +208,13 @@ std::string getChoice(const std::string& key) {
     if (key == "board") {
         return boardModeNames[app.fillBoard ? 1 : 0];
     }
-    return "";
+    if (key == "volume") {
+        return std::to_string(app.volume * 10) + " %";
+    }
+    if (key == "colours") {
+        return paletteNames[app.safeColours ? 1 : 0];
+    }
+    return bindingChoice(key);
 }
 
 void cycleChoice(const std::string& key, int step) {
@@ -197,7 +233,12 @@ void cycleChoice(const std::string& key, int step) {
     } else if (key == "board") {
         // Two values: any step goes to the other.
         app.fillBoard = wrap((app.fillBoard ? 1 : 0) + step, 2) == 1;
+    } else if (key == "volume") {
+        app.volume = wrap(app.volume + step, defaultVolume + 1);
+    } else if (key == "colours") {
+        app.safeColours = !app.safeColours;
     } else {
+        cycleBindingChoice(key, step);
         return;
     }
     saveSettings();

@@ -31,7 +31,11 @@ Bullet::Bullet(double x, double y, double angle, float speed)
     const sf::Vector2<double> velocity = bulletVelocity(angle, spread, speed);
     vx = velocity.x;
     vy = velocity.y;
-    bounds = {0.0f, 0.0f, tuning::bulletBoxSize, tuning::bulletBoxSize};
+    // The box sits on the bullet from the start: tanks test it before the
+    // bullet's first update moves it.
+    bounds = {static_cast<float>(x - tuning::bulletBoxSize / 2.0),
+              static_cast<float>(y - tuning::bulletBoxSize / 2.0), tuning::bulletBoxSize,
+              tuning::bulletBoxSize};
 }
 
 void Bullet::update() {
@@ -52,8 +56,9 @@ void Bullet::drawBatched(sf::RenderTarget& target, SpriteBatch& batch) {
 
 LargeBullet::LargeBullet(double x, double y, double angle, float speed)
     : Bullet(x, y, angle, speed), fuse(tuning::largeBulletFuse) {
-    bounds.width = tuning::largeBulletBoxSize;
-    bounds.height = tuning::largeBulletBoxSize;
+    bounds = {static_cast<float>(x - tuning::largeBulletBoxSize / 2.0),
+              static_cast<float>(y - tuning::largeBulletBoxSize / 2.0), tuning::largeBulletBoxSize,
+              tuning::largeBulletBoxSize};
     armTime = tuning::largeBulletArmTime;
 }
 

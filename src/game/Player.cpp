@@ -1,5 +1,6 @@
 #include "game/Player.h"
 
+#include "app/AppState.h"
 #include "app/Colours.h"
 #include "app/Random.h"
 #include "app/SpriteBatch.h"
@@ -11,9 +12,11 @@
 #include "game/TankAtlas.h"
 
 #include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/Text.hpp>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 const std::array<KeyLayout, 5> keyLayouts = {{
     {sf::Keyboard::Unknown, sf::Keyboard::Unknown, sf::Keyboard::Unknown, sf::Keyboard::Unknown,
@@ -25,6 +28,14 @@ const std::array<KeyLayout, 5> keyLayouts = {{
     {sf::Keyboard::Numpad4, sf::Keyboard::Numpad6, sf::Keyboard::Numpad8, sf::Keyboard::Numpad5,
      sf::Keyboard::Numpad0},
 }};
+
+KeyLayout boundKeyLayout(int number) {
+    if (number < 1 || number > 4) {
+        return keyLayouts[0];
+    }
+    const PlayerKeys& keys = app.bindings.keys[number - 1];
+    return {keys[0], keys[1], keys[2], keys[3], keys[4]};
+}
 
 const std::array<const char*, 5> playerColourNames = {"", "Red", "Green", "Blue", "Purple"};
 
@@ -43,11 +54,17 @@ const int firstTurretLayer = 4;
 const int lastTurretLayer = 6;
 // The turret sits this far above the hull's base.
 const double turretLift = 4.0;
+// The player's number on top of the tank when marks are on: upright
+// whatever the heading, light with a dark rim to read on any colour.
+const unsigned markSize = 20;
+const float markOutline = 2.5f;
+const sf::Color markFill(255, 255, 255);
+const sf::Color markRim(20, 20, 20);
 
 } // namespace
 
 Player::Player(sf::Vector2i cell, int number)
-    : GameObject(ObjectKind::Player), colour(playerColours[number]), keys(keyLayouts[number]),
+    : GameObject(ObjectKind::Player), colour(playerColour(number)), keys(boundKeyLayout(number)),
       number(number), x(tuning::cellSize * cell.x + tuning::cellSize / 2),
       y(tuning::cellSize * cell.y + tuning::cellSize / 2), angle(nextRandom() % 360) {
     bounds = {0.0f, 0.0f, tuning::tankBoxSize, tuning::tankBoxSize};
@@ -373,4 +390,20 @@ void Player::drawBatched(sf::RenderTarget& target, SpriteBatch& batch) {
         batch.flush(target);
         powerup->draw(target);
     }
+    if (app.tankMarks && number >= 1) {
+        batch.flush(target);
+        drawMark(target, static_cast<float>(turretX),
+                 static_cast<float>(turretY - (lastTurretLayer - firstTurretLayer) * layerStep));
+    }
+}
+
+void Player::drawMark(sf::RenderTarget& target, float centreX, float centreY) const {
+    sf::Text mark(std::to_string(number), Resources::getFont("clean"), markSize);
+    mark.setFillColor(markFill);
+    mark.setOutlineColor(markRim);
+    mark.setOutlineThickness(markOutline);
+    const sf::FloatRect box = mark.getLocalBounds();
+    mark.setOrigin(box.left + box.width / 2, box.top + box.height / 2);
+    mark.setPosition(std::round(centreX), std::round(centreY));
+    target.draw(mark);
 }

@@ -32,8 +32,11 @@ enum class InputSource { Keyboard = 0, Gamepad = 1, Computer = 2 };
 // The tank control a controller input stands for, if any.
 std::optional<TankControl> tankControlFor(PadInput input);
 
-// Key layouts by player number 1..4; entry 0 (a preview tank) has no keys.
+// Key layouts by player number 1..4 as the game ships them (WASD for the
+// first player); entry 0 (a preview tank) has no keys.
 extern const std::array<KeyLayout, 5> keyLayouts;
+// Player `number`'s keys as bound now (entry 0 of keyLayouts for 0).
+KeyLayout boundKeyLayout(int number);
 // Colour names by player number 1..4, as the result banner shows them.
 extern const std::array<const char*, 5> playerColourNames;
 
@@ -106,6 +109,8 @@ public:
     std::unique_ptr<Light> light;
 
 private:
+    // The player's number, centred on (centreX, centreY), when marks are on.
+    void drawMark(sf::RenderTarget& target, float centreX, float centreY) const;
     // One tick with the keys as they are held now.
     void updateHeld();
     void drive();

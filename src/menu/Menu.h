@@ -10,10 +10,19 @@
 
 class Scene;
 
-enum class MenuItemKind { Disabled = 0, Action = 1, Spacer = 2, Toggle = 3, Choice = 4 };
+enum class MenuItemKind {
+    Disabled = 0,
+    Action = 1,
+    Spacer = 2,
+    Toggle = 3,
+    Choice = 4,
+    Binding = 5
+};
 
 // One row of a menu. `action` names the action an Action item runs, the
-// setting a Toggle item flips, or the choice a Choice item steps through.
+// setting a Toggle item flips, the choice a Choice item steps through, or
+// the key ("key:N:C") or button ("pad:N:R") a Binding item waits for. A
+// Disabled item with an `action` shows that choice's value beside it.
 struct MenuItem {
     std::string label;
     MenuItemKind kind = MenuItemKind::Spacer;

@@ -5,6 +5,9 @@
 // scenes (registerMenuActions).
 void defineMainMenu();
 void defineOptionsMenu();
+// Controls and one page of it per player; the Accessibility options.
+void defineControlsMenus();
+void defineAccessibilityMenu();
 void defineAdvancedMenu();
 void defineModesMenu();
 void definePauseMenu();

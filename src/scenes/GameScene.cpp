@@ -19,6 +19,7 @@
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Text.hpp>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -95,7 +96,7 @@ void GameScene::flagDead(const GameObject* object) {
 }
 
 void GameScene::playSound(const std::string& name) {
-    ::playSound(name);
+    ::playSoundOncePerTick(name);
 }
 
 void GameScene::startShake(float magnitude, float frames) {
@@ -227,6 +228,13 @@ void GameScene::decideRound(int alive) {
         if (--endCountdown > 0) {
             return;
         }
+    }
+    // Tanks count as the tick began, so the last one may have been destroyed
+    // later in the very tick its grace ran out: a wreck wins nothing.
+    if (alive == 1 && lastTankDestroyed()) {
+        alive = 0;
+    }
+    if (alive == 1) {
         ::playSound("round-end");
     } else {
         winner = -1;
@@ -237,6 +245,12 @@ void GameScene::decideRound(int alive) {
     if (onDecided) {
         onDecided(winner);
     }
+}
+
+bool GameScene::lastTankDestroyed() const {
+    return std::any_of(objects.begin(), objects.end(), [](const auto& object) {
+        return object->kind == ObjectKind::Player && object->dead;
+    });
 }
 
 void GameScene::updateRoundOver() {
@@ -352,7 +366,8 @@ void GameScene::applyBoardView(sf::RenderTarget& target) {
 
     const Player* followed = nullptr;
     for (const auto& object : objects) {
-        if (object->kind == ObjectKind::Player) {
+        // A wreck left listed by the tick that ended the round is not followed.
+        if (object->kind == ObjectKind::Player && !object->dead) {
             followed = static_cast<const Player*>(object.get());
         }
     }
@@ -394,6 +409,11 @@ void GameScene::draw(sf::RenderTarget& target) {
     target.draw(sides);
 
     for (auto& object : objects) {
+        // Nor drawn under the banner, as after any other draw.
+        if (roundState == RoundState::RoundOver && object->kind == ObjectKind::Player &&
+            object->dead) {
+            continue;
+        }
         object->drawBatched(target, objectBatch);
     }
     objectBatch.flush(target);
@@ -476,7 +496,7 @@ void GameScene::drawBanner(sf::RenderTarget& target) {
         text.setFillColor(sf::Color::White);
     } else {
         text.setString(std::string(playerColourNames[winner]) + " Wins!");
-        text.setFillColor(playerColours[winner]);
+        text.setFillColor(playerColour(winner));
     }
     const sf::FloatRect local = text.getLocalBounds();
     text.setOrigin(local.width * bannerTextAnchor, local.height);

@@ -111,6 +111,8 @@ private:
     // many tanks were alive.
     int updateObjects();
     void decideRound(int alive);
+    // True when a tank counted alive this tick has since been destroyed.
+    bool lastTankDestroyed() const;
     void updateRoundOver();
     void handOver();
 

@@ -53,7 +53,7 @@ std::vector<BannerWord> scoreWords(const Match& match) {
         if (match.inMatch(number)) {
             words.push_back({std::string(playerColourNames[number]) + " " +
                                  std::to_string(match.wins[number - 1]),
-                             playerColours[number]});
+                             playerColour(number)});
         }
     }
     return words;
@@ -75,7 +75,7 @@ void MatchOverScene::update() {
 void MatchOverScene::keyPressed(sf::Keyboard::Key key) {
     bool fire = key == sf::Keyboard::Space || key == sf::Keyboard::Enter;
     for (int number = 1; number <= 4; ++number) {
-        fire = fire || key == keyLayouts[number].fire;
+        fire = fire || key == boundKeyLayout(number).fire;
     }
     if (fire) {
         playSound("menu/activate");
@@ -107,7 +107,7 @@ void MatchOverScene::draw(sf::RenderTarget& target) {
     if (champion != 0) {
         Player tank;
         tank.number = champion;
-        tank.colour = playerColours[champion];
+        tank.colour = playerColour(champion);
         tank.x = 0;
         tank.y = 0;
         tank.angle = -90 + tankTurn * static_cast<float>(ticks);
@@ -122,7 +122,7 @@ void MatchOverScene::draw(sf::RenderTarget& target) {
                                      ? std::string(playerColourNames[champion]) + " wins the match!"
                                      : "Match over";
     target.draw(centred(headline, headlineSize,
-                        champion != 0 ? playerColours[champion] : sf::Color::White, size.x / 2,
+                        champion != 0 ? playerColour(champion) : sf::Color::White, size.x / 2,
                         size.y * headlineY, nameOutline));
 
     float y = size.y * scoresY;

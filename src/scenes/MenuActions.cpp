@@ -1,6 +1,7 @@
 #include "scenes/MenuActions.h"
 
 #include "app/AppState.h"
+#include "app/Bindings.h"
 #include "app/Sound.h"
 #include "menu/Menu.h"
 #include "menu/MenuDefinitions.h"
@@ -8,6 +9,8 @@
 #include "scenes/MenuScene.h"
 #include "scenes/TankChooseMenuScene.h"
 #include "scenes/Transition.h"
+
+#include <string>
 
 namespace {
 
@@ -40,6 +43,16 @@ void registerMenuActions() {
         menu.close();
         playSound("menu/deactivate");
     });
+    for (int number = 1; number <= 4; ++number) {
+        registerMenuAction("reset-controls-" + std::to_string(number), [number](MenuHost&) {
+            resetPlayer(app.bindings, number);
+            saveBindings();
+        });
+    }
+    registerMenuAction("reset-controls-all", [](MenuHost&) {
+        choosePreset(app.bindings, app.bindings.preset);
+        saveBindings();
+    });
     registerAction("exit", [](Scene*) { closeWindow(); });
     registerAction("null", [](Scene*) {});
 }
@@ -47,6 +60,8 @@ void registerMenuActions() {
 void buildMenusAndActions() {
     defineMainMenu();
     defineOptionsMenu();
+    defineControlsMenus();
+    defineAccessibilityMenu();
     defineAdvancedMenu();
     defineModesMenu();
     definePauseMenu();

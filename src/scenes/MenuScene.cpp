@@ -1,14 +1,19 @@
 #include "scenes/MenuScene.h"
 
 #include "app/AppState.h"
+#include "app/Bindings.h"
+#include "app/KeyNames.h"
 #include "app/Settings.h"
 #include "app/Sound.h"
 #include "assets/Resources.h"
+#include "game/Player.h"
 #include "scenes/Logo.h"
 
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Text.hpp>
+#include <SFML/Window/Joystick.hpp>
+#include <algorithm>
 
 namespace {
 
@@ -69,7 +74,13 @@ int rowHeight(const MenuItem& item) {
 
 bool isSelectable(const MenuItem& item) {
     return item.kind == MenuItemKind::Action || item.kind == MenuItemKind::Toggle ||
-           item.kind == MenuItemKind::Choice;
+           item.kind == MenuItemKind::Choice || item.kind == MenuItemKind::Binding;
+}
+
+// "Green Fire", "Red Pad back": whom a binding belongs to.
+std::string slotName(const BindingSlot& slot, bool pad) {
+    return std::string(playerColourNames[slot.player]) + " " +
+           (pad ? padRoleLabels[slot.control] : boundControlLabels[slot.control]);
 }
 
 // One step toward the target, truncated toward zero: the bar settles a
@@ -169,6 +180,7 @@ void MenuScene::update() {
     highlight.top = approach(highlight.top, highlightTarget.top, topRate);
     highlight.height = approach(highlight.height, highlightTarget.height, heightRate);
 
+    pollCapturedButton();
     escapeAction = "exit";
     if (submenu) {
         submenu->update();
@@ -201,7 +213,13 @@ std::string MenuScene::activeMenuState() const {
     // action follows one tick later.
     const bool submenuLeaving =
         active->submenu != nullptr || (active == this && escapeAction != "exit");
-    return "menu " + active->menu->title + (submenuLeaving ? ", submenu leaving" : "");
+    std::string state = "menu " + active->menu->title;
+    if (active->offeredSwap) {
+        state += ", offering a swap";
+    } else if (!active->capturing.empty()) {
+        state += ", waiting for a key";
+    }
+    return state + (submenuLeaving ? ", submenu leaving" : "");
 }
 
 void MenuScene::draw(sf::RenderTarget& target) {
@@ -257,21 +275,40 @@ void MenuScene::draw(sf::RenderTarget& target) {
         if (item.kind == MenuItemKind::Spacer) {
             continue;
         }
-        sf::Text label(item.label, font, labelSize);
+        const bool waiting = !capturing.empty() && item.action == capturing;
+        std::string labelText = item.label;
+        if (waiting && offeredSwap) {
+            if (const std::optional<BindingSlot> owner = keyOwner(app.bindings, *offeredSwap)) {
+                labelText = "Swap with " + slotName(*owner, false) + "?";
+            }
+        }
+        sf::Text label(labelText, font, labelSize);
         label.setFillColor(item.kind == MenuItemKind::Disabled ? disabledLabel : sf::Color::White);
         label.setPosition(x0 + labelMargin, panelTop + y);
         target.draw(label);
-        if (item.kind == MenuItemKind::Toggle || item.kind == MenuItemKind::Choice) {
+        const bool shownValue = item.kind == MenuItemKind::Disabled && !item.action.empty();
+        if (item.kind == MenuItemKind::Toggle || item.kind == MenuItemKind::Choice ||
+            item.kind == MenuItemKind::Binding || shownValue) {
             sf::Text state("", font, labelSize);
             if (item.kind == MenuItemKind::Toggle) {
                 const bool on = getSetting(item.action);
                 state.setString(on ? "ON" : "OFF");
                 state.setFillColor(on ? settingOn : settingOff);
+            } else if (waiting) {
+                state.setString(offeredSwap ? keyLabel(*offeredSwap) + " again" : "press...");
+                state.setFillColor(settingOn);
             } else {
                 state.setString(getChoice(item.action));
-                state.setFillColor(choiceValue);
+                state.setFillColor(shownValue ? disabledLabel : choiceValue);
             }
             state.setOrigin(state.getLocalBounds().width, 0);
+            // A long value is narrowed to the room beside its label.
+            const float room =
+                static_cast<float>(panelWidth - 3 * labelMargin) - label.getLocalBounds().width;
+            if (state.getLocalBounds().width > room && room > 0) {
+                const float narrowing = room / state.getLocalBounds().width;
+                state.setScale(narrowing, narrowing);
+            }
             state.setPosition(x0 + panelWidth - labelMargin, panelTop + y);
             target.draw(state);
         }
@@ -295,11 +332,97 @@ void MenuScene::drawLogoAbovePanel(sf::RenderTarget& target) {
     drawLogo(target, position, logoRestScale + logoPopScale * logoPop);
 }
 
+bool MenuScene::capturingInput() const {
+    return capturer() != nullptr;
+}
+
+const MenuScene* MenuScene::capturer() const {
+    if (!capturing.empty()) {
+        return this;
+    }
+    return submenu && !submenu->closing ? submenu->capturer() : nullptr;
+}
+
+void MenuScene::startCapture(const std::string& binding) {
+    capturing = binding;
+    offeredSwap.reset();
+    buttonsHeldAtStart.assign(sf::Joystick::ButtonCount, false);
+    if (const std::optional<BindingSlot> slot = padSlotOf(binding); slot && app.controllers) {
+        const auto index = static_cast<unsigned>(slot->player - 1);
+        for (unsigned button = 0; button < sf::Joystick::ButtonCount; ++button) {
+            buttonsHeldAtStart[button] = app.controllers->isConnected(index) &&
+                                         button < app.controllers->buttonCount(index) &&
+                                         app.controllers->isButtonPressed(index, button);
+        }
+    }
+}
+
+void MenuScene::capturedKey(sf::Keyboard::Key key) {
+    const std::string binding = capturing;
+    if (key == sf::Keyboard::Escape) {
+        capturing.clear();
+        playSound("menu/deactivate");
+        return;
+    }
+    const std::optional<BindingSlot> slot = keySlotOf(binding);
+    if (!slot) {
+        // A button is awaited: keys other than Escape wait on.
+        return;
+    }
+    const std::optional<BindingSlot> owner = keyOwner(app.bindings, key);
+    if (owner && !(*owner == *slot) && offeredSwap != key) {
+        // Another control has it: offered as a swap, taken by a second press.
+        offeredSwap = key;
+        playSound("menu/activate");
+        return;
+    }
+    bindKey(app.bindings, *slot, key);
+    saveBindings();
+    capturing.clear();
+    offeredSwap.reset();
+    playSound("menu/activate");
+}
+
+void MenuScene::pollCapturedButton() {
+    const std::optional<BindingSlot> slot = padSlotOf(capturing);
+    if (!slot || !app.controllers) {
+        return;
+    }
+    const auto index = static_cast<unsigned>(slot->player - 1);
+    if (!app.controllers->isConnected(index)) {
+        return;
+    }
+    const unsigned count =
+        std::min<unsigned>(app.controllers->buttonCount(index), sf::Joystick::ButtonCount);
+    for (unsigned button = 0; button < count; ++button) {
+        const bool down = app.controllers->isButtonPressed(index, button);
+        if (buttonsHeldAtStart[button]) {
+            buttonsHeldAtStart[button] = down;
+            continue;
+        }
+        if (down) {
+            bindPadButton(app.bindings, *slot, button);
+            saveBindings();
+            capturing.clear();
+            playSound("menu/activate");
+            return;
+        }
+    }
+}
+
 void MenuScene::keyPressed(sf::Keyboard::Key key) {
     if (pendingScene.holds()) {
         if (Scene* pending = pendingScene.get()) {
             pending->keyPressed(key);
         }
+        return;
+    }
+    if (!capturing.empty()) {
+        capturedKey(key);
+        return;
+    }
+    if (submenu && !submenu->closing && submenu->capturingInput()) {
+        submenu->keyPressed(key);
         return;
     }
     if (key == sf::Keyboard::Escape) {
@@ -319,6 +442,14 @@ void MenuScene::controllerPressed(int player, PadInput input) {
     if (pendingScene.holds()) {
         if (Scene* pending = pendingScene.get()) {
             pending->controllerPressed(player, input);
+        }
+        return;
+    }
+    if (const MenuScene* waiting = capturer()) {
+        // While a key is awaited the controller's Back cancels; while a
+        // button is, every button may be the one (the polling takes it).
+        if (input == PadInput::Back && keySlotOf(waiting->capturing)) {
+            keyPressed(sf::Keyboard::Escape);
         }
         return;
     }
@@ -346,6 +477,11 @@ void MenuScene::controllerReleased(int player, PadInput input) {
 }
 
 void MenuScene::closeSubmenu() {
+    // The page on top goes: a submenu's own submenu first.
+    if (submenu && !submenu->closing && submenu->submenu && !submenu->submenu->closing) {
+        submenu->closeSubmenu();
+        return;
+    }
     if (submenu) {
         submenu->close();
         playSound("menu/deactivate");
@@ -382,6 +518,9 @@ void MenuScene::activate(const MenuItem& item) {
         }
     } else if (item.kind == MenuItemKind::Choice) {
         cycleChoice(action);
+        playSound("menu/activate");
+    } else if (item.kind == MenuItemKind::Binding) {
+        startCapture(action);
         playSound("menu/activate");
     } else {
         toggleSetting(action);

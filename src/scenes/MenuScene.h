@@ -5,8 +5,11 @@
 #include "app/StateReport.h"
 #include "menu/Menu.h"
 
+#include <SFML/Window/Keyboard.hpp>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 // Shows one registered menu as a dark panel sliding up from below, with an
 // animated highlight over the selected item. A main menu (depth 0) also shows
@@ -67,11 +70,27 @@ public:
     // loop once the panel is out of sight.
     HeldUntilHandOver<Scene> pendingScene;
 
+    // The binding item waiting for its key or button, empty when none is;
+    // `offeredSwap` holds a key pressed for it that another control has,
+    // taken when pressed again.
+    std::string capturing;
+    std::optional<sf::Keyboard::Key> offeredSwap;
+    // Whether this menu or a submenu of it waits for a key or button.
+    bool capturingInput() const;
+    // The menu that waits, this one or a submenu; null when none does.
+    const MenuScene* capturer() const;
+
 private:
     // The menu that takes keys now, for the state reports.
     std::string activeMenuState() const;
     ReportedState reported;
 
+    void startCapture(const std::string& binding);
+    void capturedKey(sf::Keyboard::Key key);
+    // A newly pressed button of the controller a pad binding waits for.
+    void pollCapturedButton();
+    // The buttons held when the wait began and not let go since.
+    std::vector<bool> buttonsHeldAtStart;
     // Index of the last selectable item, -1 when there is none.
     int lastSelectableIndex() const;
     // The item with selection index `index`, or null.

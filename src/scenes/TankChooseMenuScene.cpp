@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Colours.h"
+#include "app/KeyNames.h"
 #include "app/Random.h"
 #include "app/Settings.h"
 #include "app/Sound.h"
@@ -21,13 +22,22 @@
 namespace {
 
 const int playerCount = 4;
-const sf::Keyboard::Key fireKeys[playerCount] = {sf::Keyboard::Space, sf::Keyboard::RControl,
-                                                 sf::Keyboard::H, sf::Keyboard::Numpad0};
 // The digit keys of the main row give an empty slot to the computer.
 const sf::Keyboard::Key computerKeys[playerCount] = {sf::Keyboard::Num1, sf::Keyboard::Num2,
                                                      sf::Keyboard::Num3, sf::Keyboard::Num4};
 const char* const keyPictures[playerCount] = {"key/wasd", "key/arrows",
                                               "key/who-tf-came-up-with-this-one", "key/numpad"};
+// Keys bound otherwise than the pictures show are named instead, laid out
+// like the keys: forward above, turn left, back and turn right below it,
+// fire underneath (sizes and places in the tanks' view).
+const unsigned boundKeysSize = 15;
+const float boundKeysLineStep = 19.0f;
+const float boundKeysTop = -122.0f;
+const sf::Color boundKeysColour(30, 30, 30);
+
+sf::Keyboard::Key boundFireKey(int number) {
+    return app.bindings.keys[number - 1][static_cast<int>(TankControl::Fire)];
+}
 
 // Preview tanks: where they stand and how they turn (tank 3 the other way).
 const double previewX = 0;
@@ -296,13 +306,31 @@ std::string TankChooseMenuScene::joinState() const {
     return "join open, " + std::to_string(seatsTaken()) + " seats";
 }
 
+void TankChooseMenuScene::drawBoundKeys(sf::RenderTarget& target, const PlayerKeys& keys) {
+    const auto name = [&keys](TankControl control) {
+        return keyLabel(keys[static_cast<int>(control)]);
+    };
+    const std::string lines[] = {
+        name(TankControl::Forward),
+        name(TankControl::Left) + "  " + name(TankControl::Back) + "  " + name(TankControl::Right),
+        "Fire: " + name(TankControl::Fire),
+    };
+    float y = boundKeysTop;
+    for (const std::string& line : lines) {
+        sf::Text text = centredText(line, boundKeysSize, boundKeysColour);
+        text.setPosition(static_cast<float>(previewX), y);
+        target.draw(text);
+        y += boundKeysLineStep;
+    }
+}
+
 void TankChooseMenuScene::draw(sf::RenderTarget& target) {
     const sf::Vector2f size(target.getSize());
     const float W = size.x;
     const float H = size.y;
 
     for (int i = 0; i < playerCount; ++i) {
-        displayTanks[i].colour = joined[i] || computer[i] ? playerColours[i + 1] : unjoinedTank;
+        displayTanks[i].colour = joined[i] || computer[i] ? playerColour(i + 1) : unjoinedTank;
     }
 
     const double progress = startTicks / gameSlideTicks;
@@ -365,8 +393,13 @@ void TankChooseMenuScene::draw(sf::RenderTarget& target) {
         }
         target.setView(view);
         displayTanks[i].draw(target);
-        picture.setTexture(Resources::getTexture(keyPictures[i]));
-        target.draw(picture);
+        const PlayerKeys& keys = app.bindings.keys[i];
+        if (keys == defaultKeys(i + 1, KeyPreset::Wasd)) {
+            picture.setTexture(Resources::getTexture(keyPictures[i]));
+            target.draw(picture);
+        } else {
+            drawBoundKeys(target, keys);
+        }
         underTank[i] = sf::Vector2f(target.mapCoordsToPixel(
             {static_cast<float>(previewX), static_cast<float>(previewY) + underTankDrop}, view));
     }
@@ -377,10 +410,10 @@ void TankChooseMenuScene::draw(sf::RenderTarget& target) {
     for (int i = 0; i < playerCount; ++i) {
         if (match) {
             drawWinPips(target, underTank[i], match->wins[i], match->target,
-                        joined[i] || computer[i] ? playerColours[i + 1] : unjoinedTank);
+                        joined[i] || computer[i] ? playerColour(i + 1) : unjoinedTank);
         }
         if (computer[i]) {
-            sf::Text label = centredText(computerLabel, computerLabelSize, playerColours[i + 1]);
+            sf::Text label = centredText(computerLabel, computerLabelSize, playerColour(i + 1));
             label.setPosition(underTank[i] + sf::Vector2f(0, computerLabelDrop));
             target.draw(label);
         }
@@ -430,7 +463,7 @@ void TankChooseMenuScene::keyPressed(sf::Keyboard::Key key) {
         return;
     }
     for (int i = 0; i < playerCount; ++i) {
-        if (key == fireKeys[i]) {
+        if (key == boundFireKey(i + 1)) {
             toggleJoined(i + 1);
         }
         if (key == computerKeys[i]) {

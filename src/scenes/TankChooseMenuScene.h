@@ -80,6 +80,8 @@ private:
     // Whether fire keys join now, and how many seats are taken.
     std::string joinState() const;
     ReportedState reported;
+    // A player's keys by name, where the picture of the shipped keys goes.
+    static void drawBoundKeys(sf::RenderTarget& target, const PlayerKeys& keys);
 };
 
 // Exponential ease-in-out from `from` to `to` over t in [0, 1]; it stops just

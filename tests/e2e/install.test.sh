@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh"
 
 DESTDIR="$WORK/root" cmake --install "$BUILD_DIR" --prefix /usr >/dev/null
 for installed in usr/bin/brakmoor usr/libexec/brakmoor/brakmoor usr/share/brakmoor/res/tips.txt \
-    usr/share/applications/io.github.brakmoor.Brakmoor.desktop; do
+    usr/share/applications/io.github.brakmoor.Brakmoor.desktop usr/share/doc/brakmoor/copyright; do
     [ -e "$WORK/root/$installed" ] || fail "not installed: $installed"
 done
 

@@ -45,7 +45,7 @@ TEST_F(BulletFixture, SpreadIsOneDrawOfTenFifthsOfADegree) {
         EXPECT_EQ(nextRandom(), next);
         EXPECT_NEAR(headingDegrees(bullet), 30 + draw / 5.0 - 1.0, 1e-5) << "seed " << seed;
         EXPECT_NEAR(std::hypot(bullet.vx, bullet.vy), 4.9, 1e-6);
-        EXPECT_EQ(bullet.bounds, sf::FloatRect(0, 0, 10, 10));
+        EXPECT_EQ(bullet.bounds, sf::FloatRect(95, 95, 10, 10)) << "its box sits on it";
     }
 }
 

@@ -141,7 +141,8 @@ TEST_F(SceneFixture, UpdatePassVisitsListedObjectsOnceAndRemovesTheDead) {
     auto* bullet = dynamic_cast<Bullet*>(scene.objects[0].get());
     ASSERT_NE(bullet, nullptr);
     EXPECT_EQ(bullet->armTime, 5) << "not updated in the tick it was fired";
-    EXPECT_EQ(bullet->bounds.left, 0);
+    EXPECT_FLOAT_EQ(bullet->bounds.left + bullet->bounds.width / 2, static_cast<float>(bullet->x))
+        << "its box sits on it from the start";
     EXPECT_EQ(shooter->cooldown, 10) << "the shooter is updated once";
 
     scene.update();

@@ -368,9 +368,10 @@ void RoundReferee::checkLifetimes() {
                  << lifetime;
             fail("bullets expire", what.str());
         }
-        if (age >= 1) {
+        {
             // The box a bullet hits with is its own size and sits on it (off
-            // by at most the sideways steps out of a wall).
+            // by at most the sideways steps out of a wall), from the tick the
+            // bullet appears.
             const double size =
                 record.shot == Shot::Large ? tuning::largeBulletBoxSize : tuning::bulletBoxSize;
             const Box box = boxOf(bullet.bounds);
@@ -662,9 +663,9 @@ void RoundReferee::checkDecision() {
         aliveNow += tanksNow[number].alive ? 1 : 0;
     }
     // Tanks are counted as the tick begins: a tank destroyed in a tick still
-    // counts in it (so one destroyed in the very tick its grace runs out is
-    // still named the winner). With none left the round is a draw at once;
-    // the last tank wins once it has outlived the others by the grace ticks.
+    // counts in it for the timing. With none left the round is a draw at
+    // once; the last tank wins once it has outlived the others by the grace
+    // ticks, unless it was destroyed in that very tick: then it is a draw.
     const bool decided = round->roundState == RoundState::RoundOver;
     if (aliveBefore != 1 || downToOneAt >= 0) {
         const bool due =
@@ -680,7 +681,7 @@ void RoundReferee::checkDecision() {
         }
     }
     if (decided) {
-        const int expected = aliveBefore == 1 ? survivor : -1;
+        const int expected = aliveBefore == 1 && aliveNow == 1 ? survivor : -1;
         if (round->winner != expected && !(expected == -1 && round->winner < 1)) {
             std::ostringstream what;
             what << "named "

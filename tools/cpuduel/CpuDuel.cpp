@@ -1,10 +1,13 @@
-// Plays computer players against each other, and against a player pressing
-// keys at random, in headless rounds, and prints how the rounds ended:
+// Plays computer players against each other, against a reference opponent
+// that plays like someone new to the game (NovicePlayer), and against a
+// player pressing keys at random, in headless rounds, and prints how the
+// rounds ended:
 //   brakmoor_cpuduel [--rounds N] [--seed S] [--tick-cap TICKS] [--pairing TEXT]
 // (--pairing plays only the pairings whose name contains TEXT, e.g. "Hard vs
 // Hard"). Exits non-zero when a figure the computer players must reach is
 // missed.
 
+#include "NovicePlayer.h"
 #include "app/AppState.h"
 #include "app/Random.h"
 #include "game/Bullet.h"
@@ -112,10 +115,12 @@ private:
     std::array<bool, 5> held_{};
 };
 
-// One side of a duel: a computer player of a level, or the random presser.
+// One side of a duel: a computer player of a level, the novice, or the
+// random presser.
 struct Side {
     std::string name;
     std::optional<CpuLevel> level;
+    bool novice = false;
 };
 
 struct Tally;
@@ -147,6 +152,9 @@ struct Tally {
     int capped = 0;
     int deaths = 0;
     int selfKills = 0;
+    // The first side's own.
+    int firstDeaths = 0;
+    int firstSelfKills = 0;
     long long ticks = 0;
 
     int decided() const { return firstWins + secondWins; }
@@ -158,7 +166,7 @@ struct Tally {
 class KillBook {
 public:
     // After every update: notes the bullets born in it and the tanks that died.
-    void afterUpdate(GameScene& scene, Tally& tally) {
+    void afterUpdate(GameScene& scene, Tally& tally, int firstNumber) {
         for (const auto& object : scene.objects) {
             if (object->kind != ObjectKind::Bullet) {
                 continue;
@@ -177,14 +185,16 @@ public:
                 continue;
             }
             counted_[object.get()] = true;
+            const int number = static_cast<const Player*>(object.get())->number;
             ++tally.deaths;
+            tally.firstDeaths += number == firstNumber ? 1 : 0;
             // The same search the tank made: its hit box is still in place.
             const GameObject* killer =
                 firstColliding(scene.objects, ObjectKind::Bullet, object->bounds);
             const auto owner = owners_.find(killer);
-            if (owner != owners_.end() &&
-                owner->second == static_cast<const Player*>(object.get())->number) {
+            if (owner != owners_.end() && owner->second == number) {
                 ++tally.selfKills;
+                tally.firstSelfKills += number == firstNumber ? 1 : 0;
             }
         }
     }
@@ -230,9 +240,12 @@ void playRound(const Matchup& matchup, int firstNumber, const Options& options,
     const std::array<int, 2> numbers = {firstNumber, 3 - firstNumber};
     // The round thinks for its computer players, as in the game.
     std::array<std::unique_ptr<RandomPresser>, 2> pressers;
+    std::array<std::unique_ptr<NovicePlayer>, 2> novices;
     for (std::size_t i = 0; i < 2; ++i) {
         if (sides[i]->level) {
             scene.giveToComputer(numbers[i], *sides[i]->level);
+        } else if (sides[i]->novice) {
+            novices[i] = std::make_unique<NovicePlayer>(presserSeed + i);
         } else {
             pressers[i] = std::make_unique<RandomPresser>(presserSeed + i);
         }
@@ -241,12 +254,15 @@ void playRound(const Matchup& matchup, int firstNumber, const Options& options,
     int tick = 0;
     for (; tick < options.tickCap && scene.roundState == RoundState::Playing; ++tick) {
         for (std::size_t i = 0; i < 2; ++i) {
-            if (Player* tank = scene.tankOf(numbers[i]); tank && pressers[i]) {
+            Player* tank = scene.tankOf(numbers[i]);
+            if (tank && pressers[i]) {
                 pressers[i]->act(scene, *tank);
+            } else if (tank && novices[i]) {
+                novices[i]->act(scene, *tank);
             }
         }
         scene.update();
-        book.afterUpdate(scene, tally);
+        book.afterUpdate(scene, tally, numbers[0]);
     }
     ++tally.rounds;
     tally.ticks += tick;
@@ -269,9 +285,33 @@ std::vector<Check> noChecks(const Tally&) {
     return {};
 }
 
-std::vector<Check> hardAgainstRandomKeys(const Tally& tally) {
-    return {{"Hard wins of decided rounds against random keys",
-             percent(tally.firstWins, tally.decided()), 95.0, true}};
+// Against the novice each level wins about its share of the decided rounds
+// and dies by its own bullets in few of its deaths.
+std::vector<Check> againstNovice(const Tally& tally, const char* level, double fewest,
+                                 double most) {
+    const double wins = percent(tally.firstWins, tally.decided());
+    const double selfKills = percent(tally.firstSelfKills, tally.firstDeaths);
+    std::vector<Check> checks = {
+        {std::string(level) + " wins of decided rounds against the novice", wins, fewest, true},
+        {std::string(level) + " self-kills of its deaths against the novice", selfKills, 15.0,
+         false}};
+    if (most < 100.0) {
+        checks.push_back(
+            {std::string(level) + " wins of decided rounds against the novice", wins, most, false});
+    }
+    return checks;
+}
+
+std::vector<Check> easyAgainstNovice(const Tally& tally) {
+    return againstNovice(tally, "Easy", 35.0, 65.0);
+}
+
+std::vector<Check> normalAgainstNovice(const Tally& tally) {
+    return againstNovice(tally, "Normal", 65.0, 85.0);
+}
+
+std::vector<Check> hardAgainstNovice(const Tally& tally) {
+    return againstNovice(tally, "Hard", 90.0, 100.0);
 }
 
 std::vector<Check> hardAgainstEasy(const Tally& tally) {
@@ -294,9 +334,14 @@ int main(int argc, char** argv) {
     const Side hard{"Hard", CpuLevel::Hard};
     const Side normal{"Normal", CpuLevel::Normal};
     const Side easy{"Easy", CpuLevel::Easy};
+    const Side novice{"Novice", std::nullopt, true};
     const Side random{"Random keys", std::nullopt};
     const std::vector<Matchup> matchups = {
-        {hard, random, hardAgainstRandomKeys},
+        {easy, novice, easyAgainstNovice},
+        {normal, novice, normalAgainstNovice},
+        {hard, novice, hardAgainstNovice},
+        // A sanity row: a tank nobody steers mostly destroys itself.
+        {hard, random, noChecks},
         {hard, easy, hardAgainstEasy},
         {hard, hard, hardAgainstHard},
         {hard, normal, noChecks},
