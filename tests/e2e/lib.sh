@@ -259,6 +259,20 @@ board_shown() {
     awk "BEGIN { exit !($grey > 0.3) }"
 }
 
+# From the join screen of Quick Play: Red and a computer play one round (the
+# computer's shots, rebounds and a death), then the main menu's Exit.
+round_against_the_computer_then_exit() {
+    wait_state "join open, 0 seats"
+    key space 2
+    wait_state "scene round"
+    wait_state "round over, .*" 180
+    wait_state "join open, [0-9] seats"
+    key Escape
+    wait_state "menu main menu"
+    key Down Down Down Return # Exit
+    expect_exit 0
+}
+
 boot_to_main_menu() {
     wait_window
     wait_state "scene title" 90

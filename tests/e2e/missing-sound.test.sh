@@ -22,13 +22,5 @@ boot_to_main_menu
 [ "$(grep -c 'that sound stays silent' "$WORK/stderr.log")" -eq 2 ] ||
     fail "the pipe and the device are not said once each"
 key Return # Quick Play
-wait_state "join open, 0 seats"
-key space 2 # Red and a computer: shots, rebounds and a death
-wait_state "scene round"
-wait_state "round over, .*" 180
-wait_state "join open, [0-9] seats"
-key Escape
-wait_state "menu main menu"
-key Down Down Down Return # Exit
-expect_exit 0
+round_against_the_computer_then_exit
 log "passed"

@@ -11,15 +11,7 @@ export ALSOFT_DRIVERS=no-such-output
 start_game
 boot_to_main_menu
 key Down Up Return # sounds of the menu, then Quick Play
-wait_state "join open, 0 seats"
-key space 2 # Red and a computer: shots, rebounds and a death
-wait_state "scene round"
-wait_state "round over, .*" 180
-wait_state "join open, [0-9] seats"
-key Escape
-wait_state "menu main menu"
-key Down Down Down Return # Exit
-expect_exit 0
+round_against_the_computer_then_exit
 [ "$(grep -c 'no audio device could be opened' "$WORK/stderr.log")" -eq 1 ] ||
     fail "the missing device is not said exactly once"
 grep -v -e 'no audio device could be opened' -e '^Setting vertical sync not supported$' \
