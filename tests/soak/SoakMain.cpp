@@ -97,8 +97,8 @@ void resetSettings() {
     app.accumulator = sf::Time::Zero;
 }
 
-// Runs in its own temporary directory, with the asset tree linked in: the
-// options menu writes "config" there.
+// Runs in its own temporary directory, with the asset tree linked (or
+// copied) in: the options menu writes "config" there.
 class SoakDirectory {
 public:
     explicit SoakDirectory(const std::string& res) : previous(fs::current_path()) {
@@ -107,7 +107,13 @@ public:
             throw std::runtime_error("cannot make a temporary directory");
         }
         path = pattern;
-        fs::create_directory_symlink(fs::absolute(res), path / "res");
+        // Where no link can be made (Windows without the right to, or
+        // MinGW's library, which has no links at all), a copy serves.
+        std::error_code noLink;
+        fs::create_directory_symlink(fs::absolute(res), path / "res", noLink);
+        if (noLink) {
+            fs::copy(fs::absolute(res), path / "res", fs::copy_options::recursive);
+        }
         fs::current_path(path);
     }
     ~SoakDirectory() {
