@@ -11,6 +11,9 @@
 #include <sstream>
 #include <vector>
 
+// The comparison is with glibc, whose results are within half an ulp or so
+// of exact; other C libraries are the reason these functions exist.
+#ifdef __GLIBC__
 namespace {
 
 // Distance in representable doubles; signed zeros are one value.
@@ -78,9 +81,6 @@ void expectWithinOneUlp(const char* name, Ours ours, Theirs theirs,
 
 } // namespace
 
-// The comparison is with glibc, whose results are within half an ulp or so
-// of exact; other C libraries are the reason these functions exist.
-#ifdef __GLIBC__
 TEST(GameMaths, SineAndCosineMatchTheCLibraryOverPlay) {
     const std::vector<double> angles = playAngles();
     expectWithinOneUlp(
