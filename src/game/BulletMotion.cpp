@@ -1,6 +1,6 @@
 #include "game/BulletMotion.h"
 
-#include <cmath>
+#include "game/GameMaths.h"
 
 bool advanceBullet(BulletMotion& motion, sf::FloatRect& box, const WallGrid& walls) {
     if (motion.armTime >= 0) {
@@ -47,15 +47,15 @@ bool advanceBullet(BulletMotion& motion, sf::FloatRect& box, const WallGrid& wal
 sf::Vector2<double> muzzlePosition(double tankX, double tankY, double angle, bool large) {
     if (large) {
         const double muzzle = toRadians(angle - tuning::largeMuzzleAngleOffset);
-        return {tankX + tuning::muzzleDistance * std::cos(muzzle),
-                tankY + tuning::muzzleDistance * std::sin(muzzle)};
+        return {tankX + tuning::muzzleDistance * gamemaths::cos(muzzle),
+                tankY + tuning::muzzleDistance * gamemaths::sin(muzzle)};
     }
     const double muzzle = toRadians(angle);
-    return {tankX + tuning::muzzleDistance * std::cos(muzzle),
-            tankY + tuning::muzzleDistance * std::sin(muzzle) - tuning::basicMuzzleRaise};
+    return {tankX + tuning::muzzleDistance * gamemaths::cos(muzzle),
+            tankY + tuning::muzzleDistance * gamemaths::sin(muzzle) - tuning::basicMuzzleRaise};
 }
 
 sf::Vector2<double> bulletVelocity(double angle, float spread, float speed) {
     const double heading = toRadians(angle + spread);
-    return {std::cos(heading) * speed, std::sin(heading) * speed};
+    return {gamemaths::cos(heading) * speed, gamemaths::sin(heading) * speed};
 }

@@ -1,6 +1,7 @@
 #include "game/CpuPlayer.h"
 
 #include "game/Bullet.h"
+#include "game/GameMaths.h"
 #include "game/MazeRoutes.h"
 #include "game/Player.h"
 #include "game/Powerup.h"
@@ -36,7 +37,7 @@ double wrapDegrees(double degrees) {
 }
 
 double headingTo(double fromX, double fromY, double toX, double toY) {
-    return std::atan2(toY - fromY, toX - fromX) * degreesPerRadian;
+    return gamemaths::atan2(toY - fromY, toX - fromX) * degreesPerRadian;
 }
 
 double squaredDistance(double ax, double ay, double bx, double by) {
@@ -75,8 +76,8 @@ Pose stepPose(const WallGrid& walls, Pose pose, int turn, int drive, float speed
     pose.angle += turn * static_cast<double>(turnSpeed);
     if (drive != 0) {
         const double heading = toRadians(pose.angle);
-        slideTank(walls, pose.x, pose.y, std::cos(heading) * speed * drive,
-                  std::sin(heading) * speed * drive);
+        slideTank(walls, pose.x, pose.y, gamemaths::cos(heading) * speed * drive,
+                  gamemaths::sin(heading) * speed * drive);
     }
     return pose;
 }
@@ -136,8 +137,8 @@ void CpuPlayer::think(const Round& round, Player& self) {
     look(round, self);
     trackBullets(round);
     const Own own = ownState(self);
-    turnCosine_ = std::cos(toRadians(own.turnSpeed));
-    turnSine_ = std::sin(toRadians(own.turnSpeed));
+    turnCosine_ = gamemaths::cos(toRadians(own.turnSpeed));
+    turnSine_ = gamemaths::sin(toRadians(own.turnSpeed));
     const Move wanted = plan(walls, own);
     const Move move = dodge(walls, own, wanted);
     press(self, move, decideFire(walls, own, move));
@@ -697,7 +698,7 @@ int CpuPlayer::collectThreats(const WallGrid& walls, const Own& own) {
 
 CpuPlayer::TankCourse CpuPlayer::courseOf(const Own& own) {
     const double heading = toRadians(own.angle);
-    return {own.x, own.y, std::cos(heading), std::sin(heading)};
+    return {own.x, own.y, gamemaths::cos(heading), gamemaths::sin(heading)};
 }
 
 void CpuPlayer::advanceCourse(const WallGrid& walls, const Own& own, TankCourse& course,

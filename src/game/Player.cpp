@@ -7,6 +7,7 @@
 #include "assets/Resources.h"
 #include "game/Board.h"
 #include "game/Bullet.h"
+#include "game/GameMaths.h"
 #include "game/PowerupEntity.h"
 #include "game/Round.h"
 #include "game/TankAtlas.h"
@@ -240,12 +241,12 @@ void Player::drive() {
     double dy = 0.0;
     const double heading = toRadians(angle);
     if (forwardHeld) {
-        dx = std::cos(heading) * speed;
-        dy = std::sin(heading) * speed;
+        dx = gamemaths::cos(heading) * speed;
+        dy = gamemaths::sin(heading) * speed;
     }
     if (backHeld) {
-        dx -= std::cos(heading) * speed;
-        dy -= std::sin(heading) * speed;
+        dx -= gamemaths::cos(heading) * speed;
+        dy -= gamemaths::sin(heading) * speed;
     }
     // Cut back whichever component is blocked, x first, so that a tank
     // pressed against a wall at an angle slides along it.

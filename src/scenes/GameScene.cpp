@@ -59,8 +59,8 @@ const sf::Color pauseShade(0, 0, 0, 140);
 } // namespace
 
 GameScene::GameScene(bool joined1, bool joined2, bool joined3, bool joined4,
-                     std::string matchEndAction)
-    : GameScene() {
+                     std::string matchEndAction, DropPace pace)
+    : GameScene(pace) {
     // The constructor delegated to has drawn the powerup timer; the maze,
     // the spawn cells and the tanks' headings follow in this order.
     joined = {joined1, joined2, joined3, joined4};
@@ -76,9 +76,9 @@ GameScene::GameScene(bool joined1, bool joined2, bool joined3, bool joined4,
     }
 }
 
-GameScene::GameScene()
+GameScene::GameScene(DropPace pace)
     : endCountdown(tuning::graceTicks),
-      powerupTimer(nextRandom() % tuning::firstDropRange + tuning::firstDropBase),
+      powerupTimer(nextRandom() % pace.firstRange + pace.firstBase), dropPace(pace),
       curtainGapFast(tuning::curtainGapFastStart), curtainGapSlow(tuning::curtainGapSlowStart),
       cameraZoom(tuning::cameraZoomStart), bannerOffset(tuning::bannerOffsetStart) {
     escapeAction = "menu";
@@ -182,7 +182,7 @@ void GameScene::advance() {
     }
     letComputersThink();
     if (--powerupTimer <= 0) {
-        powerupTimer = nextRandom() % tuning::laterDropRange + tuning::laterDropBase;
+        powerupTimer = nextRandom() % dropPace.laterRange + dropPace.laterBase;
         dropPowerup();
     }
     decideRound(updateObjects());
@@ -274,7 +274,7 @@ void GameScene::handOver() {
         changeScene(makeSuccessor());
     } else if (matchEndAction.empty()) {
         changeScene(std::make_unique<Transition>(std::make_unique<GameScene>(
-            joined[0], joined[1], joined[2], joined[3], matchEndAction)));
+            joined[0], joined[1], joined[2], joined[3], matchEndAction, dropPace)));
     } else {
         runAction(matchEndAction, nullptr);
     }

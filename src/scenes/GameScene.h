@@ -28,6 +28,16 @@ struct BannerWord {
     sf::Color colour;
 };
 
+// How often powerups drop into a round: the first after a draw from
+// [firstBase, firstBase + firstRange) ticks, each later one a draw from
+// [laterBase, laterBase + laterRange) ticks after the one before.
+struct DropPace {
+    int firstBase = tuning::firstDropBase;
+    int firstRange = tuning::firstDropRange;
+    int laterBase = tuning::laterDropBase;
+    int laterRange = tuning::laterDropRange;
+};
+
 // One round: a fresh maze, one tank per joined player and powerups dropping
 // in, until at most one tank is left; then the end-of-round camera and banner,
 // and the hand-over to the next round or to the match-end action.
@@ -35,8 +45,10 @@ class GameScene : public Scene, public Round {
 public:
     // A round for the players whose flag is set (at least two). With an empty
     // `matchEndAction` the next round for the same players follows directly;
-    // otherwise that action runs when the round is over.
-    GameScene(bool joined1, bool joined2, bool joined3, bool joined4, std::string matchEndAction);
+    // otherwise that action runs when the round is over. Powerups drop at
+    // `pace`, and so in the rounds that follow directly.
+    GameScene(bool joined1, bool joined2, bool joined3, bool joined4, std::string matchEndAction,
+              DropPace pace = {});
     ~GameScene() override;
 
     void update() override;
@@ -85,6 +97,7 @@ public:
     // Number of the last tank counted alive; -1 for a draw.
     int winner = -1;
     int powerupTimer = 0;
+    DropPace dropPace;
     // End-of-round animation.
     int curtainGapFast;
     int curtainGapSlow;
@@ -100,7 +113,7 @@ public:
 
 private:
     // The values every round starts with; draws the first powerup timer.
-    GameScene();
+    explicit GameScene(DropPace pace);
     void chooseSpawnCells();
     // One tick of the round, the pause menu or the round's end.
     void advance();

@@ -61,6 +61,56 @@ bool near(double a, double b, double tolerance = 1e-4) {
     return std::abs(a - b) <= tolerance;
 }
 
+// A square box of side `size` centred on (x, y).
+Box squareAround(double x, double y, double size) {
+    return {x - size / 2, y - size / 2, x + size / 2, y + size / 2};
+}
+
+// Which walls between cells a bullet's box overlaps by more than `depth`
+// (a little less than zero: by as much as touching them): upright ones (on
+// a cell's right side), lying ones (below a cell), and the first of each.
+struct WallTouch {
+    bool upright = false;
+    bool lying = false;
+    std::string where;
+};
+
+WallTouch touchedWalls(const WallGrid& walls, const Box& box, double depth) {
+    const double cell = tuning::cellSize;
+    const double thickness = tuning::bulletWallThickness;
+    const int last = tuning::boardCells - 1;
+    const int fromX = std::max(0, static_cast<int>(std::floor(box.left / cell)) - 1);
+    const int toX = std::min(last, static_cast<int>(std::floor(box.right / cell)) + 1);
+    const int fromY = std::max(0, static_cast<int>(std::floor(box.top / cell)) - 1);
+    const int toY = std::min(last, static_cast<int>(std::floor(box.bottom / cell)) + 1);
+    WallTouch touch;
+    for (int cx = fromX; cx <= toX; ++cx) {
+        for (int cy = fromY; cy <= toY; ++cy) {
+            // A bullet meets the strip of a wall on the near side of the line.
+            const double right = (cx + 1.0) * cell;
+            const double bottom = (cy + 1.0) * cell;
+            const WallCell& cellWalls = walls.at(cx, cy);
+            if (cx < last && cellWalls.rightWall &&
+                overlap(box, {right - thickness, cy * cell, right, bottom}) > depth) {
+                if (!touch.upright && !touch.lying) {
+                    touch.where = "the right wall of cell (" + std::to_string(cx) + ", " +
+                                  std::to_string(cy) + ")";
+                }
+                touch.upright = true;
+            }
+            if (cy < last && cellWalls.bottomWall &&
+                overlap(box, {cx * cell, bottom - thickness, right, bottom}) > depth) {
+                if (!touch.upright && !touch.lying) {
+                    touch.where = "the bottom wall of cell (" + std::to_string(cx) + ", " +
+                                  std::to_string(cy) + ")";
+                }
+                touch.lying = true;
+            }
+        }
+    }
+    return touch;
+}
+
 Effect effectOf(const Player& tank) {
     const Powerup* carried = tank.powerup.get();
     if (carried == nullptr) {
@@ -110,6 +160,17 @@ bool timed(Effect effect) {
     return effect == Effect::Speed || effect == Effect::RapidFire;
 }
 
+double boxSizeOf(const Bullet& bullet) {
+    return dynamic_cast<const LargeBullet*>(&bullet) != nullptr ? tuning::largeBulletBoxSize
+                                                                : tuning::bulletBoxSize;
+}
+
+std::string pointText(double x, double y) {
+    std::ostringstream text;
+    text << "(" << x << ", " << y << ")";
+    return text.str();
+}
+
 } // namespace
 
 RoundReferee::RoundReferee(const GameScene& round, long roundNumber)
@@ -131,6 +192,9 @@ RoundReferee::RoundReferee(const GameScene& round, long roundNumber)
                 record.reload = tuning::startCooldown;
             }
         }
+    }
+    for (const BulletNow& seen : bullets) {
+        track(*seen.bullet, *seen.record);
     }
     tanksBefore = tanksNow;
     powerupsBefore = powerupsNow;
@@ -177,6 +241,7 @@ void RoundReferee::afterTick() {
     checkBoard();
     recordBullets();
     checkLifetimes();
+    checkFlights();
     checkHits();
     checkPowerupsTaken();
     checkShotsAndEffects();
@@ -390,6 +455,192 @@ void RoundReferee::checkLifetimes() {
     }
 }
 
+namespace {
+
+// One tick of a bullet's flight as the rules have it: straight on by its
+// velocity, then a rebound on each axis that is told to: the velocity's
+// sign flips on that axis; but a bullet still in a wall on the tick after it
+// rebounded from it keeps going and steps sideways, one velocity's length
+// out of an upright wall and two out of a lying one, turning the other way.
+RoundReferee::Flight fly(RoundReferee::Flight f, bool onX, bool onY) {
+    f.x += f.vx;
+    f.y += f.vy;
+    if (onX) {
+        f.vx = -f.vx;
+        if (++f.reboundsX == 2) {
+            f.vx = -f.vx;
+            f.vy = -f.vy;
+            f.y += f.vx;
+            f.x += f.vy;
+        }
+    } else {
+        f.reboundsX = 0;
+    }
+    if (onY) {
+        f.vy = -f.vy;
+        if (++f.reboundsY == 2) {
+            f.vx = -f.vx;
+            f.vy = -f.vy;
+            f.y += 2.0 * f.vx;
+            f.x += 2.0 * f.vy;
+        }
+    } else {
+        f.reboundsY = 0;
+    }
+    return f;
+}
+
+bool sameFlight(const RoundReferee::Flight& a, const RoundReferee::Flight& b) {
+    constexpr double same = 1e-9;
+    return near(a.x, b.x, same) && near(a.y, b.y, same) && near(a.vx, b.vx, same) &&
+           near(a.vy, b.vy, same);
+}
+
+} // namespace
+
+void RoundReferee::track(const Bullet& bullet, BulletRecord& record) {
+    // Its counts of rebounds so far are taken as they are; from here on the
+    // rules count them.
+    record.flight = {bullet.x, bullet.y, bullet.vx, bullet.vy, bullet.bouncesX, bullet.bouncesY};
+    record.tracked = true;
+}
+
+void RoundReferee::checkFlights() {
+    for (const BulletNow& seen : bullets) {
+        const Bullet& bullet = *seen.bullet;
+        BulletRecord& record = *seen.record;
+        if (record.tracked) {
+            checkFlight(bullet, record);
+        } else {
+            track(bullet, record);
+        }
+        checkThroughWalls(bullet, record);
+    }
+}
+
+void RoundReferee::checkFlight(const Bullet& bullet, BulletRecord& record) {
+    const Flight& from = record.flight;
+    const double size = boxSizeOf(bullet);
+    // The edge turns a bullet whose centre comes within half its box of it
+    // (in whole pixels); walls turn it when its box, where it got to before
+    // turning, overlaps their strip.
+    const double edge = std::trunc(size / 2);
+    const double far = tuning::boardSize - edge;
+    const double reachedX = from.x + from.vx;
+    const double reachedY = from.y + from.vy;
+    const Box box = squareAround(reachedX, reachedY, size);
+    const WallTouch sure = touchedWalls(round->walls, box, slack);
+    const WallTouch maybe = touchedWalls(round->walls, box, -slack);
+    constexpr double exact = 1e-9;
+    const bool edgeXSure = reachedX < edge - exact || reachedX > far + exact;
+    const bool edgeXMaybe = reachedX <= edge + exact || reachedX >= far - exact;
+    const bool edgeYSure = reachedY < edge - exact || reachedY > far + exact;
+    const bool edgeYMaybe = reachedY <= edge + exact || reachedY >= far - exact;
+    // Only one wall turns a bullet in a tick: touching an upright and a
+    // lying one at once, either may be the one.
+    const bool uprightSure = sure.upright && !maybe.lying;
+    const bool lyingSure = sure.lying && !maybe.upright;
+
+    const Flight seen{bullet.x, bullet.y, bullet.vx, bullet.vy, 0, 0};
+    std::string rule;
+    std::string what;
+    for (int onX = 0; onX <= 1; ++onX) {
+        for (int onY = 0; onY <= 1; ++onY) {
+            const Flight next = fly(from, onX == 1, onY == 1);
+            if (!sameFlight(next, seen)) {
+                continue;
+            }
+            std::string broken;
+            std::string brokenRule = "bullets rebound off walls and the edge";
+            if (onX == 1 && !edgeXMaybe && !maybe.upright) {
+                broken = "turned across with no wall or edge beside it";
+            } else if (onY == 1 && !edgeYMaybe && !maybe.lying) {
+                broken = "turned up or down with no wall or edge above or below it";
+            } else if (onX == 1 && onY == 1 && !edgeXMaybe && !edgeYMaybe) {
+                broken = "turned off two walls in one tick";
+            } else if (onX == 0 && (edgeXSure || uprightSure)) {
+                brokenRule = "bullets never pass through walls";
+                broken = "flew on into " + (edgeXSure ? std::string("the edge") : sure.where);
+            } else if (onY == 0 && (edgeYSure || lyingSure)) {
+                brokenRule = "bullets never pass through walls";
+                broken = "flew on into " + (edgeYSure ? std::string("the edge") : sure.where);
+            }
+            if (broken.empty()) {
+                record.flight = next;
+                return;
+            }
+            if (what.empty()) {
+                rule = brokenRule;
+                what = broken;
+            }
+        }
+    }
+    std::ostringstream message;
+    message << "a bullet at " << pointText(from.x, from.y) << " flying "
+            << pointText(from.vx, from.vy) << " reached " << pointText(reachedX, reachedY)
+            << " and went on from " << pointText(bullet.x, bullet.y) << " flying "
+            << pointText(bullet.vx, bullet.vy);
+    if (what.empty()) {
+        fail("bullets fly straight and rebound with the sign the wall gives", message.str());
+    }
+    fail(rule, message.str() + ": it " + what);
+}
+
+void RoundReferee::checkThroughWalls(const Bullet& bullet, BulletRecord& record) {
+    const double half = boxSizeOf(bullet) / 2;
+    const double cell = tuning::cellSize;
+    const double thickness = tuning::bulletWallThickness;
+    const int last = tuning::boardCells - 1;
+    // Clear of every line between cells and the wall strip before it.
+    const auto clear = [&](double centre) {
+        for (int line = 1; line <= last; ++line) {
+            if (centre - half - slack < line * cell &&
+                centre + half + slack > line * cell - thickness) {
+                return false;
+            }
+        }
+        return true;
+    };
+    // Near a wall's end a bullet may round it, and in a corner its sideways
+    // steps out of one wall may take it past the end of the other: a bullet
+    // that came this near a wall's end while crossing its line is let be.
+    const double rounding = half + 2.0 * std::hypot(bullet.vx, bullet.vy) + 1.0;
+    const auto fromEnd = [cell](double along) {
+        const double into = along - cell * std::floor(along / cell);
+        return std::min(into, cell - into);
+    };
+    const auto check = [&](double across, double along, int& side, double& nearestEnd,
+                           bool upright) {
+        if (!clear(across)) {
+            nearestEnd = std::min(nearestEnd, fromEnd(along));
+            return;
+        }
+        const int now = static_cast<int>(std::floor(across / cell));
+        nearestEnd = std::min(nearestEnd, fromEnd(along));
+        if (side != noSide && now != side) {
+            const int line = std::max(now, side);
+            const int other = static_cast<int>(std::floor(along / cell));
+            bool walled = false;
+            if (line >= 1 && line <= last && other >= 0 && other <= last) {
+                const WallCell& walls =
+                    upright ? round->walls.at(line - 1, other) : round->walls.at(other, line - 1);
+                walled = upright ? walls.rightWall : walls.bottomWall;
+            }
+            if (std::abs(now - side) > 1 || (walled && nearestEnd > rounding)) {
+                std::ostringstream what;
+                what << "a bullet went from " << (upright ? "column " : "row ") << side << " to "
+                     << now << " through the wall between them, now at "
+                     << pointText(bullet.x, bullet.y);
+                fail("bullets never pass through walls", what.str());
+            }
+        }
+        side = now;
+        nearestEnd = fromEnd(along);
+    };
+    check(bullet.x, bullet.y, record.column, record.nearestEndAcross, true);
+    check(bullet.y, bullet.x, record.row, record.nearestEndDown, false);
+}
+
 bool RoundReferee::armed(const BulletRecord& record) const {
     const long age = tick - record.born;
     switch (record.shot) {
@@ -470,7 +721,10 @@ void RoundReferee::checkShotsAndEffects() {
         const double turn = tuning::tankTurnSpeed + (fast ? tuning::turnSpeedBoost : 0.0f);
         const double moved = std::hypot(now.x - before.x, now.y - before.y);
         const double turned = std::abs(std::remainder(now.angle - before.angle, 360.0));
-        if (moved > speed + slack || turned > turn + slack) {
+        // Against a wall at a steep angle, the blocked part of a move is cut
+        // back in slide steps, and the last step may go past nothing.
+        const double reach = std::hypot(speed, static_cast<double>(tuning::slideStep));
+        if (moved > reach + slack || turned > turn + slack) {
             std::ostringstream what;
             what << tankName(number) << " with " << nameOf(carried) << " moved " << moved
                  << " and turned " << turned << " in a tick";
@@ -564,6 +818,9 @@ void RoundReferee::checkEffect(int number, const Player& tank, bool fired) {
     const bool expired =
         timed(carried) && record.since >= 0 && tick - record.since >= tuning::powerupDuration;
     const bool free = carried == Effect::None || expired || (carried == Effect::LargeShot && fired);
+    if (carried != Effect::None && free) {
+        ++ended[static_cast<int>(carried)];
+    }
     const bool mayEndUnseen = carried == Effect::LargeShot || (timed(carried) && record.since < 0);
     std::string rule = "powerups are taken";
     std::string broken;

@@ -18,8 +18,9 @@ class Player;
 // board and tanks out of the walls, bullets come from guns and expire, an
 // armed bullet destroys the tank it touches and nothing else destroys one,
 // the round is decided when the grace runs out (or at once when no tank is
-// left) for the tank that outlived the others, guns reload, and powerups give
-// their effect for as long as they should.
+// left) for the tank that outlived the others, guns reload, powerups give
+// their effect for as long as they should, and bullets fly straight, rebound
+// off the walls and the board's edge and never pass through a wall.
 //
 // The rules are written out here from the tuning constants and from what is
 // on the board, never by calling the code that plays them: a fault in that
@@ -45,6 +46,20 @@ public:
 
     // What a tank carries, as a player names it.
     enum class Effect { None, Speed, RapidFire, LargeShot };
+    // Effects seen through to their end (a timed one lasting its whole
+    // time, a large shot fired), by Effect.
+    const std::array<long, 4>& effectsEnded() const { return ended; }
+
+    // Where a bullet is, how it flies, and on how many ticks in a row it
+    // has rebounded on each axis.
+    struct Flight {
+        double x = 0.0;
+        double y = 0.0;
+        double vx = 0.0;
+        double vy = 0.0;
+        int reboundsX = 0;
+        int reboundsY = 0;
+    };
 
 private:
     // What a bullet is, as far as the rules go.
@@ -55,7 +70,18 @@ private:
         // The tick it was first seen spent (destroyed or burst), or -1.
         long spentAt = -1;
         long seenAt = 0;
+        // After the last tick; unknown until the bullet was first seen.
+        bool tracked = false;
+        Flight flight;
+        // The column and row of cells it was last in with its box clear of
+        // every wall line, or noSide before that; and how near it came to
+        // the end of a wall along those lines since it was last clear.
+        int column = noSide;
+        int row = noSide;
+        double nearestEndAcross = 0.0;
+        double nearestEndDown = 0.0;
     };
+    static constexpr int noSide = -1000;
     // A powerup lying on the board.
     struct PowerupSeen {
         std::uint64_t serial = 0;
@@ -96,6 +122,10 @@ private:
     void checkWalls(const TankSeen& tank, int number);
     void recordBullets();
     void checkLifetimes();
+    void track(const Bullet& bullet, BulletRecord& record);
+    void checkFlights();
+    void checkFlight(const Bullet& bullet, BulletRecord& record);
+    void checkThroughWalls(const Bullet& bullet, BulletRecord& record);
     void checkHits();
     void checkShotsAndEffects();
     void checkEffect(int number, const Player& tank, bool fired);
@@ -130,6 +160,7 @@ private:
     // Whether a powerup landed this tick and was taken in it, unseen.
     bool landedUnseen = false;
     std::unordered_map<std::uint64_t, BulletRecord> bulletRecords;
+    std::array<long, 4> ended{};
     // The tick after which at most one tank was left, or -1.
     long downToOneAt = -1;
 };

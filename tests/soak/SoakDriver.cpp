@@ -5,7 +5,10 @@
 #include "app/Random.h"
 #include "app/Settings.h"
 #include "app/Sound.h"
+#include "game/MazeRoutes.h"
 #include "game/Player.h"
+#include "game/Powerup.h"
+#include "game/PowerupEntity.h"
 #include "game/Tuning.h"
 #include "scenes/GameScene.h"
 #include "scenes/IntroScene.h"
@@ -15,6 +18,7 @@
 #include "scenes/Transition.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -64,6 +68,21 @@ const double matchOverKeyPerPass = 0.02;
 const double transitionEscapePerPass = 0.002;
 const double windowClosePerPass = 0.0002;
 const double longPassPerPass = 1.0 / 150;
+
+// Powerup rounds: played back to back with powerups dropping every second
+// or so, by players who seldom fire and so live long, so that every effect
+// is taken and runs out many times over.
+const DropPace powerupRoundsPace{30, 30, 45, 45};
+// They make for the nearest powerup along the maze's ways (a pass in so
+// many they press keys at random instead, which gets them out of a
+// corner), and only fire with rapid fire or a large shot.
+const double powerupRoundsWander = 0.15;
+const double powerupRoundsRapidFireDown = 0.005;
+const double powerupRoundsLargeShotFireDown = 0.008;
+// Facing the next cell to within this many degrees they drive; within the
+// smaller angle they stop turning.
+const double seekDriveWithin = 40.0;
+const double seekTurnWithin = 8.0;
 
 // How often a tank key is pressed while up, and released while down.
 const double fireDown = 0.08;
@@ -267,8 +286,13 @@ int SoakDriver::runDueTicksWatched() {
         ++ran;
         if (referee && !referee->gone()) {
             const long before = referee->ticksPlayed();
+            const std::array<long, 4> endedBefore = referee->effectsEnded();
             referee->afterTick();
             report.refereedTicks += referee->ticksPlayed() - before;
+            for (std::size_t effect = 0; effect < endedBefore.size(); ++effect) {
+                report.effectsEnded[effect] +=
+                    referee->effectsEnded()[effect] - endedBefore[effect];
+            }
         }
         if (!finished.empty()) {
             // A finished voice may have been taken up again for a new sound
@@ -468,6 +492,10 @@ SoakDriver::MenuPlan SoakDriver::makeMenuPlan(bool hosted) {
         plan.goals.push_back(chance(0.5) ? MenuGoal::CloseOptionsByEscape
                                          : MenuGoal::CloseOptionsByBack);
     }
+    if (chance(options.powerupRounds)) {
+        plan.goals.push_back(MenuGoal::PowerupRounds);
+        return plan;
+    }
     const double pick = std::uniform_real_distribution<double>(0, 1)(rng);
     if (hosted) {
         // Over the selection: a new selection, or wait for a countdown that
@@ -587,7 +615,8 @@ void SoakDriver::actOnMenu(MenuScene& menu, bool hosted) {
         release(Key::Escape);
         plan.goals.pop_front();
         break;
-    case MenuGoal::DirectRounds: {
+    case MenuGoal::DirectRounds:
+    case MenuGoal::PowerupRounds: {
         // Rounds that follow one another without the selection in between.
         std::array<int, 4> order{0, 1, 2, 3};
         std::shuffle(order.begin(), order.end(), rng);
@@ -595,7 +624,10 @@ void SoakDriver::actOnMenu(MenuScene& menu, bool hosted) {
         for (int i = between(2, 4) - 1; i >= 0; --i) {
             joined[order[i]] = true;
         }
-        changeScene(std::make_unique<GameScene>(joined[0], joined[1], joined[2], joined[3], ""));
+        const DropPace pace =
+            plan.goals.front() == MenuGoal::PowerupRounds ? powerupRoundsPace : DropPace{};
+        changeScene(
+            std::make_unique<GameScene>(joined[0], joined[1], joined[2], joined[3], "", pace));
         directRoundsLeft = between(1, 4);
         plan.goals.pop_front();
         break;
@@ -691,14 +723,33 @@ void SoakDriver::actOnRound(GameScene& game) {
             return;
         }
     }
+    const bool powerupRound = game.dropPace.laterBase == powerupRoundsPace.laterBase;
     for (int number = 1; number <= 4; ++number) {
         if (!game.joined[number - 1]) {
             continue;
         }
+        double fireChance = fireDown;
+        if (powerupRound) {
+            const Player* tank = game.tankOf(number);
+            const Powerup* effect = tank != nullptr ? tank->powerup.get() : nullptr;
+            fireChance = dynamic_cast<const LargeBulletPowerup*>(effect) != nullptr
+                             ? powerupRoundsLargeShotFireDown
+                         : dynamic_cast<const RapidFirePowerup*>(effect) != nullptr
+                             ? powerupRoundsRapidFireDown
+                             : 0.0;
+            if (!chance(powerupRoundsWander)) {
+                seekPowerup(game, number);
+                const Key fire = keyLayouts[number].fire;
+                if (heldKeys.count(fire) != 0 ? chance(keyUp) : chance(fireChance)) {
+                    hold(fire, heldKeys.count(fire) == 0);
+                }
+                continue;
+            }
+        }
         const KeyLayout& layout = keyLayouts[number];
         const std::pair<Key, double> keys[] = {
-            {layout.left, turnDown},  {layout.right, turnDown}, {layout.forward, driveDown},
-            {layout.back, driveDown}, {layout.fire, fireDown},
+            {layout.left, turnDown},  {layout.right, turnDown},  {layout.forward, driveDown},
+            {layout.back, driveDown}, {layout.fire, fireChance},
         };
         for (const auto& [key, downChance] : keys) {
             if (heldKeys.count(key) != 0) {
@@ -712,4 +763,47 @@ void SoakDriver::actOnRound(GameScene& game) {
             }
         }
     }
+}
+
+void SoakDriver::hold(Key key, bool down) {
+    if (down && heldKeys.insert(key).second) {
+        press(key);
+    } else if (!down && heldKeys.erase(key) != 0) {
+        release(key);
+    }
+}
+
+void SoakDriver::seekPowerup(GameScene& game, int number) {
+    const Player* tank = game.tankOf(number);
+    if (tank == nullptr || tank->dead) {
+        return;
+    }
+    const sf::Vector2i here = cellOf(tank->x, tank->y);
+    const MazeRoutes routes(game.walls, here);
+    sf::Vector2i goal = here;
+    int nearest = -1;
+    for (const auto& object : game.objects) {
+        const auto* powerup = dynamic_cast<const PowerupEntity*>(object.get());
+        if (powerup == nullptr || powerup->dead) {
+            continue;
+        }
+        const sf::Vector2i cell(powerup->cellX, powerup->cellY);
+        const int steps = routes.steps(cell);
+        if (steps != MazeRoutes::unreachable && (nearest < 0 || steps < nearest)) {
+            nearest = steps;
+            goal = cell;
+        }
+    }
+    const std::vector<sf::Vector2i> path = routes.pathTo(goal);
+    const sf::Vector2i next = path.empty() ? goal : path.front();
+    const sf::Vector2f target = cellCentre(next.x, next.y);
+    const double heading = std::atan2(target.y - tank->y, target.x - tank->x) * 180.0 / M_PI;
+    const double turn = std::remainder(heading - tank->angle, 360.0);
+    const KeyLayout& layout = keyLayouts[number];
+    const bool arrived =
+        std::hypot(target.x - tank->x, target.y - tank->y) < tuning::cellSize / 6.0;
+    hold(layout.right, !arrived && turn > seekTurnWithin);
+    hold(layout.left, !arrived && turn < -seekTurnWithin);
+    hold(layout.forward, !arrived && std::abs(turn) < seekDriveWithin);
+    hold(layout.back, false);
 }

@@ -30,6 +30,9 @@ struct SoakOptions {
     int drawEvery = 30;
     // Every so many drawn frames, one goes through the real render pass.
     int windowFrameEvery = 10;
+    // The share of the menus where the players go for powerup rounds
+    // instead (see SoakDriver.cpp).
+    double powerupRounds = 0.1;
 };
 
 struct SoakReport {
@@ -53,6 +56,8 @@ struct SoakReport {
     long longestPass = 0;
     // Round ticks played under the referee's eye.
     long long refereedTicks = 0;
+    // Powerup effects seen through to their end, by RoundReferee::Effect.
+    std::array<long, 4> effectsEnded{};
     std::size_t mostVoices = 0;
     std::size_t mostObjects = 0;
     // Folds every round's result, so two runs with one seed can be compared.
@@ -86,6 +91,7 @@ private:
         ShortMatch,
         MatchItem,
         DirectRounds,
+        PowerupRounds,
         ExitItem,
         EscapeOut,
         Stay,
@@ -111,6 +117,9 @@ private:
     void actOnMenu(MenuScene& menu, bool hosted);
     void actOnSelection(TankChooseMenuScene& selection);
     void actOnRound(GameScene& round);
+    // In a powerup round: player `number` heads for the nearest powerup.
+    void seekPowerup(GameScene& round, int number);
+    void hold(sf::Keyboard::Key key, bool down);
     // In a paused match round: resume, or leave the match when `leaving`.
     void actOnPause(GameScene& round);
     void drawFrame();

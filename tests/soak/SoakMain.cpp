@@ -2,7 +2,8 @@
 // the loop's own pieces, then reports what it played and how much memory it
 // took at most. Exits non-zero when a rule of the game broke.
 //   brakmoor_soak [--rounds N] [--seed S] [--tick-cap TICKS] [--draw-every TICKS]
-//                 [--res DIR] [--repeat-check]
+//                 [--res DIR] [--repeat-check] [--powerup-rounds PERCENT]
+//                 [--min-effect-ends N]
 #include "SoakDriver.h"
 
 #include "app/AppState.h"
@@ -28,12 +29,16 @@ struct Arguments {
     SoakOptions options;
     std::string res = BRAKMOOR_SOURCE_DIR "/res";
     bool repeatCheck = false;
+    // Fails the run unless every powerup effect was seen through to its end
+    // at least this often.
+    long minEffectEnds = 0;
 };
 
 [[noreturn]] void usage(const char* problem) {
     std::cerr << "brakmoor_soak: " << problem << "\n"
               << "usage: brakmoor_soak [--rounds N] [--seed S] [--tick-cap TICKS]\n"
-              << "                     [--draw-every TICKS] [--res DIR] [--repeat-check]\n";
+              << "                     [--draw-every TICKS] [--res DIR] [--repeat-check]\n"
+              << "                     [--powerup-rounds PERCENT] [--min-effect-ends N]\n";
     std::exit(2);
 }
 
@@ -66,6 +71,10 @@ Arguments parse(int argc, char** argv) {
             arguments.options.tickCap = static_cast<int>(number(value));
         } else if (flag == "--draw-every") {
             arguments.options.drawEvery = static_cast<int>(std::max(1L, number(value)));
+        } else if (flag == "--powerup-rounds") {
+            arguments.options.powerupRounds = std::min(100L, number(value)) / 100.0;
+        } else if (flag == "--min-effect-ends") {
+            arguments.minEffectEnds = number(value);
         } else if (flag == "--res") {
             arguments.res = value;
         } else {
@@ -97,8 +106,8 @@ void resetSettings() {
     app.accumulator = sf::Time::Zero;
 }
 
-// Runs in its own temporary directory, with the asset tree linked in: the
-// options menu writes "config" there.
+// Runs in its own temporary directory, with the asset tree linked (or
+// copied) in: the options menu writes "config" there.
 class SoakDirectory {
 public:
     explicit SoakDirectory(const std::string& res) : previous(fs::current_path()) {
@@ -107,7 +116,13 @@ public:
             throw std::runtime_error("cannot make a temporary directory");
         }
         path = pattern;
-        fs::create_directory_symlink(fs::absolute(res), path / "res");
+        // Where no link can be made (Windows without the right to, or
+        // MinGW's library, which has no links at all), a copy serves.
+        std::error_code noLink;
+        fs::create_directory_symlink(fs::absolute(res), path / "res", noLink);
+        if (noLink) {
+            fs::copy(fs::absolute(res), path / "res", fs::copy_options::recursive);
+        }
         fs::current_path(path);
     }
     ~SoakDirectory() {
@@ -154,6 +169,10 @@ int main(int argc, char** argv) {
 
         const auto start = std::chrono::steady_clock::now();
         const SoakReport report = runOnce(options);
+        using Effect = RoundReferee::Effect;
+        const int speed = static_cast<int>(Effect::Speed);
+        const int rapidFire = static_cast<int>(Effect::RapidFire);
+        const int largeShot = static_cast<int>(Effect::LargeShot);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
@@ -168,12 +187,22 @@ int main(int argc, char** argv) {
                   << "soak: matches won " << report.matchesWon << ", match rounds paused "
                   << report.pauses << "\n"
                   << "soak: rules checked on " << report.refereedTicks << " round ticks\n"
+                  << "soak: effects seen to their end: speed " << report.effectsEnded[speed]
+                  << ", rapid fire " << report.effectsEnded[rapidFire] << ", large shot "
+                  << report.effectsEnded[largeShot] << "\n"
                   << "soak: most voices " << report.mostVoices << ", most objects in a round "
                   << report.mostObjects << "\n"
                   << "soak: digest " << std::hex << report.digest << std::dec << "\n"
                   << "soak: " << seconds << " s, " << report.rounds / seconds << " rounds/s\n"
                   << "soak: peak memory " << statusKb("VmHWM") << " kB (VmHWM)" << std::endl;
 
+        for (const int effect : {speed, rapidFire, largeShot}) {
+            if (report.effectsEnded[effect] < arguments.minEffectEnds) {
+                std::cout << "soak: FAILED: an effect was seen to its end fewer than "
+                          << arguments.minEffectEnds << " times" << std::endl;
+                return 1;
+            }
+        }
         if (arguments.repeatCheck) {
             const SoakReport again = runOnce(options);
             if (again.digest != report.digest || again.ticks != report.ticks) {

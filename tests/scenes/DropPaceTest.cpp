@@ -1,0 +1,71 @@
+#include "support/GameTestSupport.h"
+#include "app/Loop.h"
+#include "app/Random.h"
+#include "game/PowerupEntity.h"
+#include "scenes/GameScene.h"
+#include "scenes/Transition.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DropPaceTest : public testsupport::QuietTest {
+protected:
+    void TearDown() override {
+        app.nextScene.reset();
+        app.currentScene.reset();
+    }
+};
+
+} // namespace
+
+// A round at its own pace draws its timers from the same numbers as a round
+// at the normal one, only from other ranges; the round that follows it
+// directly keeps the pace.
+TEST_F(DropPaceTest, PowerupsDropAtTheRoundsPaceAndTheNextRoundKeepsIt) {
+    const DropPace pace{5, 3, 20, 4};
+    seedRandom(9);
+    const int firstDraw = static_cast<int>(nextRandom());
+    seedRandom(9);
+    GameScene normal(true, true, false, false, "");
+    EXPECT_EQ(normal.powerupTimer, firstDraw % tuning::firstDropRange + tuning::firstDropBase);
+
+    seedRandom(9);
+    GameScene scene(true, true, false, false, "", pace);
+    ASSERT_EQ(scene.powerupTimer, firstDraw % pace.firstRange + pace.firstBase);
+    std::vector<int> drops;
+    for (int tick = 1; tick <= 200; ++tick) {
+        const bool due = scene.powerupTimer == 1;
+        seedRandom(1000 + tick);
+        const int laterDraw = static_cast<int>(nextRandom());
+        seedRandom(1000 + tick);
+        scene.update();
+        if (due) {
+            drops.push_back(tick);
+            ASSERT_EQ(scene.powerupTimer, laterDraw % pace.laterRange + pace.laterBase);
+            ASSERT_NE(dynamic_cast<PowerupEntity*>(scene.objects.back().get()), nullptr);
+        }
+    }
+    ASSERT_GE(drops.size(), 8u);
+    EXPECT_GE(drops[0], pace.firstBase);
+    EXPECT_LT(drops[0], pace.firstBase + pace.firstRange);
+    for (std::size_t i = 1; i < drops.size(); ++i) {
+        EXPECT_GE(drops[i] - drops[i - 1], pace.laterBase);
+        EXPECT_LT(drops[i] - drops[i - 1], pace.laterBase + pace.laterRange);
+    }
+
+    for (auto& object : scene.objects) {
+        object->dead = true;
+    }
+    for (int tick = 0; tick < 200 && !app.nextScene; ++tick) {
+        scene.update();
+    }
+    auto* transition = dynamic_cast<Transition*>(app.nextScene.get());
+    ASSERT_NE(transition, nullptr);
+    auto* next = dynamic_cast<GameScene*>(transition->next.get());
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->dropPace.firstBase, pace.firstBase);
+    EXPECT_EQ(next->dropPace.laterRange, pace.laterRange);
+    EXPECT_GE(next->powerupTimer, pace.firstBase);
+    EXPECT_LT(next->powerupTimer, pace.firstBase + pace.firstRange);
+}
