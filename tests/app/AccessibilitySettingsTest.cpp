@@ -1,10 +1,10 @@
 // Volume, tank marks and the palette: saved after the older settings, so a
 // file an older game wrote reads as before and older games still read ours.
 
-#include "support/TestSupport.h"
 #include "app/AppState.h"
 #include "app/Colours.h"
 #include "app/Settings.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +16,7 @@ namespace {
 
 class LaterSettings : public ::testing::Test {
 protected:
-    void SetUp() override {
-        app.fullscreen = true;
-        app.showFps = false;
-        app.audio = true;
-        app.matchWins = 5;
-        app.cpuLevel = 1;
-        app.volume = 10;
-        app.tankMarks = false;
-        app.safeColours = false;
-    }
+    void SetUp() override { testing_support::resetSettings(); }
     void TearDown() override { SetUp(); }
     TempWorkingDir dir;
 };
@@ -41,7 +32,7 @@ TEST_F(LaterSettings, ReadFromTheirPlacesAfterTheChoices) {
         int matchWins;
     };
     const Case cases[] = {
-        {"101", 10, false, false, 5},          {"101051", 10, false, false, 5},
+        {"101", 10, false, false, 5},           {"101051", 10, false, false, 5},
         {"10105100711", 7, true, true, 5},      {"01110200010", 0, true, false, 10},
         {"10105101101", 10, false, true, 5}, // 110 % is no volume: the default stays
         {"1010510x511", 10, true, true, 5},     {"101051005", 5, false, false, 5},

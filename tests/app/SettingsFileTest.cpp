@@ -2,9 +2,9 @@
 // byte-order mark and Windows line ends in front of and behind the
 // characters, and a limit on file sizes when saving.
 
-#include "support/TestSupport.h"
 #include "app/AppState.h"
 #include "app/Settings.h"
+#include "support/TestSupport.h"
 
 #include <csignal>
 #include <filesystem>
@@ -27,13 +27,7 @@ namespace {
 
 class SettingsText : public ::testing::Test {
 protected:
-    void SetUp() override {
-        app.fullscreen = true;
-        app.showFps = false;
-        app.audio = true;
-        app.matchWins = 5;
-        app.cpuLevel = 1;
-    }
+    void SetUp() override { testing_support::resetSettings(); }
     TempWorkingDir dir;
 };
 

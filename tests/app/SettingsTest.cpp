@@ -1,6 +1,6 @@
 #include "app/Settings.h"
-#include "support/TestSupport.h"
 #include "app/AppState.h"
+#include "support/TestSupport.h"
 
 #include <algorithm>
 #include <csignal>
@@ -29,11 +29,7 @@ struct LoadCase {
 class SettingsFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        app.fullscreen = true;
-        app.showFps = false;
-        app.audio = true;
-        app.matchWins = 5;
-        app.cpuLevel = 1;
+        testing_support::resetSettings();
         app.fillBoard = false;
     }
     TempWorkingDir dir;
@@ -292,10 +288,15 @@ TEST_F(SettingsFile, BoardModeFollowsTheChoicesOnlyWhenTheScreenIsFilled) {
         int cpuLevel;
     };
     const Case cases[] = {
-        {"101", false, 5, 1},       {"1010511", true, 5, 1},  {"0110320", false, 3, 2},
-        {"0110321", true, 3, 2},    {"101051x", false, 5, 1}, {"101051\n1", false, 5, 1},
+        {"101", false, 5, 1},
+        {"1010511", true, 5, 1},
+        {"0110320", false, 3, 2},
+        {"0110321", true, 3, 2},
+        {"101051x", false, 5, 1},
+        {"101051\n1", false, 5, 1},
         // Only behind choices the game writes: these are no files of ours.
-        {"101xx21", false, 5, 2},   {"11111111", false, 5, 1},
+        {"101xx21", false, 5, 2},
+        {"11111111", false, 5, 1},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppState.h"
 #include "app/Scene.h"
 
 #include <SFML/Audio/SoundBuffer.hpp>
@@ -13,6 +14,20 @@
 #include <vector>
 
 namespace testing_support {
+
+// Every saved setting at the value a fresh install has, so a test of the
+// settings file starts from the defaults whatever ran before it.
+inline void resetSettings() {
+    app.fullscreen = true;
+    app.showFps = false;
+    app.audio = true;
+    app.matchWins = 5;
+    app.cpuLevel = 1;
+    app.fillBoard = false;
+    app.volume = 10;
+    app.tankMarks = false;
+    app.safeColours = false;
+}
 
 // Runs a test inside a fresh temporary working directory and returns to the
 // original one afterwards.
