@@ -19,7 +19,7 @@ constexpr int ticksPerBuild = 30;
 constexpr int busiestBullets = 200;
 
 Player* firstTank(GameScene& scene) {
-    for (const auto& object : scene.objects) {
+    for (const auto& object : scene.sim.objects) {
         if (object->kind == ObjectKind::Player && !object->dead) {
             return static_cast<Player*>(object.get());
         }
@@ -46,14 +46,14 @@ void CpuDecision(benchmark::State& state) {
             scene = makeBusyRound(busiestBullets, bench::seed);
             self = firstTank(*scene);
             brain = std::make_unique<CpuPlayer>(
-                level, cpuSeed(scene->walls, scene->spawnCells, self->number));
+                level, cpuSeed(scene->sim.walls, scene->sim.spawnCells, self->number));
             ticks = 0;
         }
-        for (const auto& object : scene->objects) {
+        for (const auto& object : scene->sim.objects) {
             bullets += object->kind == ObjectKind::Bullet;
         }
         const auto start = std::chrono::steady_clock::now();
-        brain->think(*scene, *self);
+        benchmark::DoNotOptimize(brain->think(scene->sim, *self));
         const auto end = std::chrono::steady_clock::now();
         const double seconds = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(seconds);

@@ -27,7 +27,7 @@ void Frame(benchmark::State& state, Way way) {
     bench::loadGameAssets();
     const auto scene = makeBusyRound(bench::busiestBullets, bench::seed);
     int lights = 0;
-    for (const auto& object : scene->objects) {
+    for (const auto& object : scene->sim.objects) {
         lights += object->kind == ObjectKind::Light || object->kind == ObjectKind::Player;
     }
     if (way == Way::Straightforward) {
@@ -41,7 +41,7 @@ void Frame(benchmark::State& state, Way way) {
     }
     const auto drawFrame = [&] {
         if (way == Way::Straightforward) {
-            wallLayers().draw(scene->walls);
+            wallLayers().draw(scene->sim.walls);
         }
         target.setView(target.getDefaultView());
         target.clear(sf::Color::Black);

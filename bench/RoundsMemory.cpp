@@ -181,10 +181,10 @@ int main() {
         roundTicks += ran;
         renderFrame();
         const GameScene* before = playedRound();
-        const bool over = before != nullptr && before->roundState == RoundState::RoundOver;
+        const bool over = before != nullptr && before->sim.roundState == RoundState::RoundOver;
         swapScenes();
         if (before != nullptr && roundTicks >= tickCap &&
-            before->roundState == RoundState::Playing) {
+            before->sim.roundState == RoundState::Playing) {
             app.currentScene = freshRound();
         }
         const GameScene* now = playedRound();

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The generator the mazes here are drawn from.
+RandomGenerator mazeRandom;
+
 // Ticks timed per bullet count, each on its own: the counters give the
 // median and the 99th percentile of single ticks.
 constexpr int timedTicks = 20000;
@@ -34,7 +37,7 @@ struct Crowd {
 // Live tanks, bullets and lights (listed ones and the tanks' own).
 Crowd crowdOf(const GameScene& scene) {
     Crowd crowd;
-    for (const auto& object : scene.objects) {
+    for (const auto& object : scene.sim.objects) {
         if (object->dead) {
             continue;
         }
@@ -54,7 +57,7 @@ struct Flashes {
     std::vector<std::pair<Light*, sf::Uint8>> strengths;
 
     explicit Flashes(const GameScene& scene) {
-        for (const auto& object : scene.objects) {
+        for (const auto& object : scene.sim.objects) {
             if (auto* light = dynamic_cast<Light*>(object.get())) {
                 strengths.emplace_back(light, light->colour.a);
             }
@@ -121,17 +124,17 @@ BENCHMARK(Tick)
     ->Unit(benchmark::kMicrosecond);
 
 void GenerateMaze(benchmark::State& state) {
-    seedRandom(bench::seed);
+    mazeRandom.seed(bench::seed);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(generateMaze());
+        benchmark::DoNotOptimize(generateMaze(mazeRandom));
     }
 }
 BENCHMARK(GenerateMaze)->Unit(benchmark::kMicrosecond);
 
 // One light spread from every cell of one maze in turn.
 void LightSpread(benchmark::State& state, int strength, int falloff) {
-    seedRandom(bench::seed);
-    const WallGrid walls = generateMaze();
+    mazeRandom.seed(bench::seed);
+    const WallGrid walls = generateMaze(mazeRandom);
     int cell = 0;
     for (auto _ : state) {
         const int x = cell % tuning::boardCells;

@@ -3,6 +3,7 @@
 #include "app/Loop.h"
 #include "assets/AssetLoader.h"
 #include "assets/LookupError.h"
+#include "game/ReplayFiles.h"
 #include "scenes/LoadingScene.h"
 
 #include <iostream>
@@ -14,9 +15,17 @@ int main(int argc, char* argv[]) {
     if (const std::optional<int> status = answerWithoutWindow(command, std::cout, std::cerr)) {
         return *status;
     }
+    if (command.request == CommandLine::Request::VerifyReplay) {
+        return verifyReplayFile(command.replayFile, std::cout, std::cerr);
+    }
     try {
-        const int status =
-            runGame([] { return std::make_unique<LoadingScene>(); }, command.fullscreen);
+        const int status = runGame(
+            [&command] {
+                auto loading = std::make_unique<LoadingScene>();
+                loading->replayToWatch = command.replayFile;
+                return loading;
+            },
+            command.fullscreen);
         releaseConsole();
         endAtOnceIfLoaderLeftRunning(status);
         return status;

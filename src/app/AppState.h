@@ -60,6 +60,9 @@ struct AppState {
     int ups = 0;
     // Whether the game tells its states on standard output (StateReport.h).
     bool reportStates = false;
+    // Whether finished rounds and matches are written to the replay folder;
+    // the game does, tests and the soak do not unless they ask.
+    bool saveReplays = false;
     float uiScale = 1.0f;
 
     float shakeMagnitude = 1.0f;

@@ -6,7 +6,21 @@
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine command;
-    for (const std::string& argument : arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--replay" || argument == "--verify-replay") {
+            if (i + 1 >= arguments.size()) {
+                command.request = CommandLine::Request::Mistake;
+                command.mistake = "brakmoor: " + argument + " needs a replay file";
+                return command;
+            }
+            command.replayFile = arguments[++i];
+            if (argument == "--verify-replay") {
+                command.request = CommandLine::Request::VerifyReplay;
+                return command;
+            }
+            continue;
+        }
         if (argument == "-h" || argument == "--help") {
             command.request = CommandLine::Request::Help;
         } else if (argument == "--version") {
@@ -31,12 +45,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string usageText() {
-    return "Usage: brakmoor [--fullscreen | --windowed]\n"
+    return "Usage: brakmoor [--fullscreen | --windowed] [--replay FILE]\n"
+           "       brakmoor --verify-replay FILE\n"
            "       brakmoor --help | --version\n"
            "A top-down tank battle for two to four players.\n"
            "\n"
            "  --fullscreen  start in full screen, for this run only\n"
            "  --windowed    start in a 1280 x 720 window, for this run only\n"
+           "  --replay FILE  watch a recorded round or match after loading\n"
+           "  --verify-replay FILE\n"
+           "                play a replay again without a window and say whether\n"
+           "                every recorded state matched (exit 0), or not (1)\n"
            "  -h, --help    print this help and exit\n"
            "  --version     print the version and exit\n"
            "\n"
@@ -52,6 +71,7 @@ std::optional<int> answerWithoutWindow(const CommandLine& command, std::ostream&
                                        std::ostream& err) {
     switch (command.request) {
     case CommandLine::Request::Play:
+    case CommandLine::Request::VerifyReplay:
         return std::nullopt;
     case CommandLine::Request::Help:
         out << usageText() << std::flush;

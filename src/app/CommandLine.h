@@ -7,11 +7,14 @@
 
 // What the player asked for on the command line.
 struct CommandLine {
-    enum class Request { Play, Help, Version, Mistake };
+    enum class Request { Play, Help, Version, VerifyReplay, Mistake };
     Request request = Request::Play;
     // --fullscreen or --windowed: the mode of this run only; the settings
     // file keeps its own value.
     std::optional<bool> fullscreen;
+    // --replay FILE: watch it after loading; --verify-replay FILE: play it
+    // again without a window and say whether every hash matched.
+    std::string replayFile;
     // With Request::Mistake: the one line that names what was not understood.
     std::string mistake;
 };
@@ -27,8 +30,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 std::string usageText();
 std::string versionText();
 
-// Answers the requests that need no window: help and version on `out`, a
-// mistake and the usage on `err`. Returns the exit status then, or nothing
-// when the game should start.
+// Answers the requests that need no window and no game: help and version on
+// `out`, a mistake and the usage on `err`. Returns the exit status then, or
+// nothing when the game should start or a replay be verified.
 std::optional<int> answerWithoutWindow(const CommandLine& command, std::ostream& out,
                                        std::ostream& err);

@@ -315,6 +315,7 @@ int runGame(const std::function<std::unique_ptr<Scene>()>& makeFirstScene,
         return windowUnavailableStatus;
     }
     app.reportStates = std::getenv(stateReportVariable) != nullptr;
+    app.saveReplays = true;
     loadSettings();
     loadBindings();
     if (fullscreenThisRun) {

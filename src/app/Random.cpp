@@ -27,6 +27,15 @@ RandomGenerator presentation;
 
 } // namespace
 
+bool RandomGenerator::restore(const std::array<std::uint32_t, 31>& savedSums, int savedPosition) {
+    if (savedPosition < 0 || savedPosition >= lag) {
+        return false;
+    }
+    ring = savedSums;
+    position = savedPosition;
+    return true;
+}
+
 void RandomGenerator::seed(unsigned value) {
     if (value == 0) {
         value = 1;

@@ -20,6 +20,12 @@ public:
     // The next number, 0 to randomMax.
     int next();
 
+    // The whole state, for saving a round: the last 31 sums and where the
+    // next one goes. A position outside 0..30 is refused.
+    const std::array<std::uint32_t, 31>& sums() const { return ring; }
+    int nextPosition() const { return position; }
+    bool restore(const std::array<std::uint32_t, 31>& savedSums, int savedPosition);
+
 private:
     // The last 31 sums, and where the next one goes.
     std::array<std::uint32_t, 31> ring{};

@@ -1,10 +1,10 @@
 #include "game/Bullet.h"
 
-#include "app/Random.h"
 #include "app/SpriteBatch.h"
 #include "assets/Resources.h"
 #include "game/Board.h"
 #include "game/Round.h"
+#include "game/StateCoding.h"
 
 #include <SFML/Graphics/Sprite.hpp>
 #include <cmath>
@@ -23,11 +23,11 @@ sf::Sprite centredSprite(const char* textureKey, float scale, double x, double y
 
 } // namespace
 
-Bullet::Bullet(double x, double y, double angle, float speed)
+Bullet::Bullet(double x, double y, double angle, float speed, int spreadDraw)
     : GameObject(ObjectKind::Bullet),
       BulletMotion{x, y, 0.0, 0.0, 0, 0, tuning::bulletLifetime, tuning::bulletArmTime} {
     // -1.0, -0.8, ..., +0.8 degrees, worked out in float.
-    const float spread = static_cast<float>(nextRandom() % 10) / 5.0f - 1.0f;
+    const float spread = static_cast<float>(spreadDraw % 10) / 5.0f - 1.0f;
     const sf::Vector2<double> velocity = bulletVelocity(angle, spread, speed);
     vx = velocity.x;
     vy = velocity.y;
@@ -54,8 +54,8 @@ void Bullet::drawBatched(sf::RenderTarget& target, SpriteBatch& batch) {
     batch.add(target, centredSprite("bullet/basic", tuning::bulletSpriteScale, x, y));
 }
 
-LargeBullet::LargeBullet(double x, double y, double angle, float speed)
-    : Bullet(x, y, angle, speed), fuse(tuning::largeBulletFuse) {
+LargeBullet::LargeBullet(double x, double y, double angle, float speed, int spreadDraw)
+    : Bullet(x, y, angle, speed, spreadDraw), fuse(tuning::largeBulletFuse) {
     bounds = {static_cast<float>(x - tuning::largeBulletBoxSize / 2.0),
               static_cast<float>(y - tuning::largeBulletBoxSize / 2.0), tuning::largeBulletBoxSize,
               tuning::largeBulletBoxSize};
@@ -77,10 +77,10 @@ void LargeBullet::update() {
 void LargeBullet::burst() {
     scene->startShake(tuning::burstShakeMagnitude, tuning::burstShakeFrames);
     for (int i = 0; i < tuning::fragmentCount; ++i) {
-        auto fragment =
-            std::make_unique<Bullet>(x, y, i * tuning::fragmentAngleStep, tuning::fragmentSpeed);
+        auto fragment = std::make_unique<Bullet>(x, y, i * tuning::fragmentAngleStep,
+                                                 tuning::fragmentSpeed, scene->drawRandom());
         fragment->lifetime =
-            nextRandom() % tuning::fragmentLifetimeRange + tuning::fragmentLifetimeBase;
+            scene->drawRandom() % tuning::fragmentLifetimeRange + tuning::fragmentLifetimeBase;
         addObject(std::move(fragment));
     }
     markDead();
@@ -88,4 +88,54 @@ void LargeBullet::burst() {
 
 void LargeBullet::drawBatched(sf::RenderTarget& target, SpriteBatch& batch) {
     batch.add(target, centredSprite("bullet/big", tuning::largeBulletSpriteScale, x, y));
+}
+
+namespace {
+
+void saveMotion(StateWriter& out, const BulletMotion& motion) {
+    out.field("bullet.motion");
+    out.f64(motion.x);
+    out.f64(motion.y);
+    out.f64(motion.vx);
+    out.f64(motion.vy);
+    out.field("bullet.counts");
+    out.i32(motion.bouncesX);
+    out.i32(motion.bouncesY);
+    out.i32(motion.lifetime);
+    out.i32(motion.armTime);
+}
+
+} // namespace
+
+void Bullet::save(StateWriter& out) const {
+    out.boolean(false);
+    saveCommon(out);
+    saveMotion(out, *this);
+}
+
+void LargeBullet::save(StateWriter& out) const {
+    out.boolean(true);
+    saveCommon(out);
+    saveMotion(out, *this);
+    out.field("bullet.fuse");
+    out.i32(fuse);
+}
+
+std::unique_ptr<Bullet> Bullet::load(StateReader& in) {
+    const bool large = in.boolean();
+    std::unique_ptr<Bullet> bullet = large ? std::make_unique<LargeBullet>(0.0, 0.0, 0.0, 0.0f, 0)
+                                           : std::make_unique<Bullet>(0.0, 0.0, 0.0, 0.0f, 0);
+    bullet->loadCommon(in);
+    bullet->x = in.f64();
+    bullet->y = in.f64();
+    bullet->vx = in.f64();
+    bullet->vy = in.f64();
+    bullet->bouncesX = in.i32();
+    bullet->bouncesY = in.i32();
+    bullet->lifetime = in.i32();
+    bullet->armTime = in.i32();
+    if (large) {
+        static_cast<LargeBullet&>(*bullet).fuse = in.i32();
+    }
+    return bullet;
 }

@@ -127,10 +127,9 @@ CpuPlayer::CpuPlayer(CpuLevel level, std::uint64_t seed)
     aimError_ = random_.between(-tuning_.aimErrorDegrees, tuning_.aimErrorDegrees);
 }
 
-void CpuPlayer::think(const Round& round, Player& self) {
+TankInput CpuPlayer::think(const Round& round, const Player& self) {
     if (self.dead) {
-        press(self, {}, false);
-        return;
+        return press({}, false);
     }
     const WallGrid& walls = round.wallGrid();
     judgedCount_ = 0;
@@ -141,7 +140,7 @@ void CpuPlayer::think(const Round& round, Player& self) {
     turnSine_ = gamemaths::sin(toRadians(own.turnSpeed));
     const Move wanted = plan(walls, own);
     const Move move = dodge(walls, own, wanted);
-    press(self, move, decideFire(walls, own, move));
+    return press(move, decideFire(walls, own, move));
 }
 
 void CpuPlayer::look(const Round& round, const Player& self) {
@@ -766,22 +765,19 @@ bool CpuPlayer::decideFire(const WallGrid& walls, const Own& own, Move move) {
     return true;
 }
 
-void CpuPlayer::press(Player& self, Move move, bool fire) {
+TankInput CpuPlayer::press(Move move, bool fire) {
     std::array<bool, controlCount> wanted{};
     wanted[static_cast<int>(TankControl::Left)] = move.turn < 0;
     wanted[static_cast<int>(TankControl::Right)] = move.turn > 0;
     wanted[static_cast<int>(TankControl::Forward)] = move.drive > 0;
     wanted[static_cast<int>(TankControl::Back)] = move.drive < 0;
     wanted[static_cast<int>(TankControl::Fire)] = fire;
+    TankInput input;
+    // Fire counts as pressed only when it goes down, as a person's key does.
+    input.firePressed = fire && !held_[static_cast<int>(TankControl::Fire)];
     for (int control = 0; control < controlCount; ++control) {
-        if (wanted[control] == held_[control]) {
-            continue;
-        }
         held_[control] = wanted[control];
-        if (wanted[control]) {
-            self.controlPressed(static_cast<TankControl>(control), InputSource::Computer);
-        } else {
-            self.controlReleased(static_cast<TankControl>(control), InputSource::Computer);
-        }
+        input.setHeld(static_cast<TankControl>(control), wanted[control]);
     }
+    return input;
 }

@@ -43,9 +43,9 @@ public:
     CpuPlayer(CpuLevel level, std::uint64_t seed);
 
     // Once per tick (every tick of the round, so that it can follow the
-    // bullets), before the round's update: looks at the board and presses or
-    // releases `self`'s controls, nothing else.
-    void think(const Round& round, Player& self);
+    // bullets), before the round's step: looks at the board and chooses the
+    // controls `self` holds in that step, as a person's keys would.
+    TankInput think(const Round& round, const Player& self);
 
     CpuLevel level() const { return level_; }
 
@@ -179,7 +179,7 @@ private:
     }
 
     bool decideFire(const WallGrid& walls, const Own& own, Move move);
-    void press(Player& self, Move move, bool fire);
+    TankInput press(Move move, bool fire);
 
     CpuLevel level_;
     CpuLevelTuning tuning_;

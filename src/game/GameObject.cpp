@@ -3,6 +3,7 @@
 #include "app/SpriteBatch.h"
 #include "game/Board.h"
 #include "game/Round.h"
+#include "game/StateCoding.h"
 
 void GameObject::drawBatched(sf::RenderTarget& target, SpriteBatch& batch) {
     batch.flush(target);
@@ -28,9 +29,23 @@ GameObject* GameObject::findColliding(ObjectKind wanted) const {
     return scene != nullptr ? firstColliding(scene->listedObjects(), wanted, bounds) : nullptr;
 }
 
-std::uint64_t GameObject::nextSerial() {
-    // Only the order of serials matters, never their values, so the count
-    // carries on from round to round.
-    static std::uint64_t last = 0;
-    return ++last;
+void GameObject::saveCommon(StateWriter& out) const {
+    out.field("object.bounds");
+    out.f32(bounds.left);
+    out.f32(bounds.top);
+    out.f32(bounds.width);
+    out.f32(bounds.height);
+    out.field("object.dead");
+    out.boolean(dead);
+    out.field("object.serial");
+    out.u64(serial);
+}
+
+void GameObject::loadCommon(StateReader& in) {
+    bounds.left = in.f32();
+    bounds.top = in.f32();
+    bounds.width = in.f32();
+    bounds.height = in.f32();
+    dead = in.boolean();
+    serial = in.u64();
 }

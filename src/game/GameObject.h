@@ -8,16 +8,18 @@
 
 class Round;
 class SpriteBatch;
+class StateReader;
+class StateWriter;
 
 // Type codes used by findColliding (code 3 is not used).
 enum class ObjectKind { Player = 0, Bullet = 1, Light = 2, PowerupEntity = 4 };
 
 // Anything that moves, shines or can be picked up during a round. Listed
-// objects are owned by their scene, which updates them every tick in list
+// objects are owned by their round, which updates them every tick in list
 // order and removes them at the first visit after they were marked dead.
 class GameObject {
 public:
-    explicit GameObject(ObjectKind kind) : kind(kind), serial(nextSerial()) {}
+    explicit GameObject(ObjectKind kind) : kind(kind) {}
     virtual ~GameObject() = default;
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -29,8 +31,9 @@ public:
     // whatever goes onto the target directly must flush the batch first.
     // Without a batch of its own, the object flushes and draws itself.
     virtual void drawBatched(sf::RenderTarget& target, SpriteBatch& batch);
-    virtual void keyPressed(sf::Keyboard::Key) {}
-    virtual void keyReleased(sf::Keyboard::Key) {}
+    // Writes everything about the object that play depends on; the class's
+    // load reads it back.
+    virtual void save(StateWriter& out) const = 0;
 
     // Hands `object` to this object's round, in front of everything listed:
     // it is drawn underneath the rest and first updated next tick.
@@ -48,11 +51,14 @@ public:
     Round* scene = nullptr;
     bool dead = false;
     const ObjectKind kind;
-    // Tells objects apart for as long as the process runs: unlike an
-    // address, never given to another object once this one is gone, and
-    // later objects have larger serials.
-    const std::uint64_t serial;
+    // Tells a round's objects apart: given by the round as it lists them,
+    // unlike an address never given to another object of the round once
+    // this one is gone, and larger for later objects. 0 until listed.
+    std::uint64_t serial = 0;
 
-private:
-    static std::uint64_t nextSerial();
+protected:
+    // The fields every object has (its box, its flag and its serial), first
+    // in what the object writes.
+    void saveCommon(StateWriter& out) const;
+    void loadCommon(StateReader& in);
 };

@@ -1,6 +1,8 @@
 #include "game/Light.h"
 
+#include "app/Colours.h"
 #include "game/Round.h"
+#include "game/StateCoding.h"
 
 #include <SFML/Graphics/Vertex.hpp>
 #include <vector>
@@ -118,11 +120,43 @@ void fillLightBatches(LightBatches& batches, const sf::Color& colour, const Ligh
 
 void Light::draw(sf::RenderTarget& target) {
     levels = spreadLight(scene->wallGrid(), cellX, cellY, colour.a, falloff);
-    fillLightBatches(batches, colour, levels);
+    sf::Color shown = colour;
+    if (tintOf != 0) {
+        shown = playerColour(tintOf);
+        shown.a = colour.a;
+    }
+    fillLightBatches(batches, shown, levels);
     if (!batches.glow.empty()) {
         target.draw(batches.glow.data(), batches.glow.size(), sf::Triangles, sf::BlendAdd);
     }
     if (!batches.tint.empty()) {
         target.draw(batches.tint.data(), batches.tint.size(), sf::Triangles);
     }
+}
+
+void Light::save(StateWriter& out) const {
+    saveCommon(out);
+    out.field("light");
+    out.u8(colour.r);
+    out.u8(colour.g);
+    out.u8(colour.b);
+    out.u8(colour.a);
+    out.i32(tintOf);
+    out.i32(cellX);
+    out.i32(cellY);
+    out.i32(falloff);
+}
+
+std::unique_ptr<Light> Light::load(StateReader& in) {
+    auto light = std::make_unique<Light>(sf::Color::Black, 0, 0, 0);
+    light->loadCommon(in);
+    light->colour.r = in.u8();
+    light->colour.g = in.u8();
+    light->colour.b = in.u8();
+    light->colour.a = in.u8();
+    light->tintOf = in.within(0, 4);
+    light->cellX = in.within(0, tuning::boardCells - 1);
+    light->cellY = in.within(0, tuning::boardCells - 1);
+    light->falloff = in.i32();
+    return light;
 }

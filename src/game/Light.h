@@ -6,6 +6,7 @@
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Vertex.hpp>
 #include <array>
+#include <memory>
 #include <vector>
 
 using LightLevels = std::array<std::array<int, tuning::boardCells>, tuning::boardCells>;
@@ -43,8 +44,13 @@ public:
     void update() override;
     // Brightens and tints the cells the light reaches, in two draw calls.
     void draw(sf::RenderTarget& target) override;
+    void save(StateWriter& out) const override;
+    static std::unique_ptr<Light> load(StateReader& in);
 
+    // With `tintOf` set, only the alpha counts: the light shines in that
+    // player's colour as each screen shows it.
     sf::Color colour;
+    int tintOf = 0;
     int cellX;
     int cellY;
     int falloff;

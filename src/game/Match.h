@@ -1,6 +1,10 @@
 #pragma once
 
+#include "game/ReplayFiles.h"
+#include "game/RoundSimulation.h"
+
 #include <array>
+#include <memory>
 
 // A match: rounds for the same players, one after another, until one player
 // has won `target` of them. A draw counts for nobody.
@@ -28,4 +32,9 @@ public:
     std::array<bool, 4> computer{};
     // Who has played a round of this match.
     std::array<bool, 4> played{};
+    // The seed of the match's next round: the whole match follows from the
+    // first one and the players' inputs.
+    RoundSeed nextRound = RoundSeed::drawn();
+    // The match's replay, made when its first round starts.
+    std::shared_ptr<ReplayRecording> recording;
 };

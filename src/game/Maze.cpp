@@ -1,7 +1,5 @@
 #include "game/Maze.h"
 
-#include "app/Random.h"
-
 #include <cstdlib>
 #include <vector>
 
@@ -37,7 +35,8 @@ bool anyClosedRightWall(const WallGrid& walls) {
 
 } // namespace
 
-void carveFrom(WallGrid& walls, VisitedCells& visited, sf::Vector2i start) {
+void carveFrom(RandomGenerator& random, WallGrid& walls, VisitedCells& visited,
+               sf::Vector2i start) {
     // Cells are taken from the front and appended at the back; the index
     // marks the front, so nothing is ever moved.
     std::vector<sf::Vector2i> waiting{start};
@@ -65,7 +64,7 @@ void carveFrom(WallGrid& walls, VisitedCells& visited, sf::Vector2i start) {
             if (count == 0) {
                 break;
             }
-            switch (candidates[nextRandom() % count]) {
+            switch (candidates[random.next() % count]) {
             case Left:
                 walls.at(x - 1, y).rightWall = false;
                 cell = {x - 1, y};
@@ -89,31 +88,31 @@ void carveFrom(WallGrid& walls, VisitedCells& visited, sf::Vector2i start) {
     }
 }
 
-WallGrid carvePassages() {
+WallGrid carvePassages(RandomGenerator& random) {
     WallGrid walls;
     VisitedCells visited{};
-    const int startX = nextRandom() % boardCells;
-    const int startY = nextRandom() % boardCells;
+    const int startX = random.next() % boardCells;
+    const int startY = random.next() % boardCells;
     visited[startX][startY] = true;
-    carveFrom(walls, visited, {startX, startY});
+    carveFrom(random, walls, visited, {startX, startY});
     return walls;
 }
 
-void openExtraWalls(WallGrid& walls) {
-    const int vertical = nextRandom() % tuning::extraOpeningsRange + tuning::extraOpeningsBase;
-    const int horizontal = nextRandom() % tuning::extraOpeningsRange + tuning::extraOpeningsBase;
+void openExtraWalls(RandomGenerator& random, WallGrid& walls) {
+    const int vertical = random.next() % tuning::extraOpeningsRange + tuning::extraOpeningsBase;
+    const int horizontal = random.next() % tuning::extraOpeningsRange + tuning::extraOpeningsBase;
 
     for (int opened = 0; opened < horizontal && anyClosedBottomWall(walls);) {
-        const int x = nextRandom() % boardCells;
-        const int y = nextRandom() % boardCells;
+        const int x = random.next() % boardCells;
+        const int y = random.next() % boardCells;
         if (y < last && walls.at(x, y).bottomWall) {
             walls.at(x, y).bottomWall = false;
             ++opened;
         }
     }
     for (int opened = 0; opened < vertical && anyClosedRightWall(walls);) {
-        const int x = nextRandom() % boardCells;
-        const int y = nextRandom() % boardCells;
+        const int x = random.next() % boardCells;
+        const int y = random.next() % boardCells;
         if (x < last && walls.at(x, y).rightWall) {
             walls.at(x, y).rightWall = false;
             ++opened;
@@ -121,8 +120,8 @@ void openExtraWalls(WallGrid& walls) {
     }
 }
 
-WallGrid generateMaze() {
-    WallGrid walls = carvePassages();
-    openExtraWalls(walls);
+WallGrid generateMaze(RandomGenerator& random) {
+    WallGrid walls = carvePassages(random);
+    openExtraWalls(random, walls);
     return walls;
 }

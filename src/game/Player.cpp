@@ -2,7 +2,6 @@
 
 #include "app/AppState.h"
 #include "app/Colours.h"
-#include "app/Random.h"
 #include "app/SpriteBatch.h"
 #include "assets/Resources.h"
 #include "game/Board.h"
@@ -10,6 +9,7 @@
 #include "game/GameMaths.h"
 #include "game/PowerupEntity.h"
 #include "game/Round.h"
+#include "game/StateCoding.h"
 #include "game/TankAtlas.h"
 
 #include <SFML/Graphics/Sprite.hpp>
@@ -18,25 +18,6 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
-
-const std::array<KeyLayout, 5> keyLayouts = {{
-    {sf::Keyboard::Unknown, sf::Keyboard::Unknown, sf::Keyboard::Unknown, sf::Keyboard::Unknown,
-     sf::Keyboard::Unknown},
-    {sf::Keyboard::A, sf::Keyboard::D, sf::Keyboard::W, sf::Keyboard::S, sf::Keyboard::Space},
-    {sf::Keyboard::Left, sf::Keyboard::Right, sf::Keyboard::Up, sf::Keyboard::Down,
-     sf::Keyboard::RControl},
-    {sf::Keyboard::J, sf::Keyboard::L, sf::Keyboard::I, sf::Keyboard::K, sf::Keyboard::H},
-    {sf::Keyboard::Numpad4, sf::Keyboard::Numpad6, sf::Keyboard::Numpad8, sf::Keyboard::Numpad5,
-     sf::Keyboard::Numpad0},
-}};
-
-KeyLayout boundKeyLayout(int number) {
-    if (number < 1 || number > 4) {
-        return keyLayouts[0];
-    }
-    const PlayerKeys& keys = app.bindings.keys[number - 1];
-    return {keys[0], keys[1], keys[2], keys[3], keys[4]};
-}
 
 const std::array<const char*, 5> playerColourNames = {"", "Red", "Green", "Blue", "Purple"};
 
@@ -64,111 +45,20 @@ const sf::Color markRim(20, 20, 20);
 
 } // namespace
 
-Player::Player(sf::Vector2i cell, int number)
-    : GameObject(ObjectKind::Player), colour(playerColour(number)), keys(boundKeyLayout(number)),
-      number(number), x(tuning::cellSize * cell.x + tuning::cellSize / 2),
-      y(tuning::cellSize * cell.y + tuning::cellSize / 2), angle(nextRandom() % 360) {
+Player::Player(sf::Vector2i cell, int number, double angle)
+    : GameObject(ObjectKind::Player), colour(playerColour(number)), number(number),
+      x(tuning::cellSize * cell.x + tuning::cellSize / 2),
+      y(tuning::cellSize * cell.y + tuning::cellSize / 2), angle(angle) {
     bounds = {0.0f, 0.0f, tuning::tankBoxSize, tuning::tankBoxSize};
 }
 
 Player::Player()
-    : GameObject(ObjectKind::Player), colour(sf::Color::Black), keys(keyLayouts[0]), number(0),
-      x(tuning::cellSize / 2), y(tuning::cellSize / 2), angle(90) {
+    : GameObject(ObjectKind::Player), colour(sf::Color::Black), number(0), x(tuning::cellSize / 2),
+      y(tuning::cellSize / 2), angle(90) {
     bounds = {0.0f, 0.0f, tuning::tankBoxSize, tuning::tankBoxSize};
 }
 
 Player::~Player() = default;
-
-std::optional<TankControl> tankControlFor(PadInput input) {
-    switch (input) {
-    case PadInput::Left:
-        return TankControl::Left;
-    case PadInput::Right:
-        return TankControl::Right;
-    case PadInput::Up:
-        return TankControl::Forward;
-    case PadInput::Down:
-        return TankControl::Back;
-    case PadInput::Fire:
-        return TankControl::Fire;
-    case PadInput::Back:
-    case PadInput::AddCpu:
-    case PadInput::RemoveCpu:
-        break;
-    }
-    return std::nullopt;
-}
-
-std::optional<TankControl> Player::controlOf(sf::Keyboard::Key key) const {
-    // Tested in this order; a layout never names one key twice.
-    if (key == keys.forward) {
-        return TankControl::Forward;
-    }
-    if (key == keys.back) {
-        return TankControl::Back;
-    }
-    if (key == keys.left) {
-        return TankControl::Left;
-    }
-    if (key == keys.right) {
-        return TankControl::Right;
-    }
-    if (key == keys.fire) {
-        return TankControl::Fire;
-    }
-    return std::nullopt;
-}
-
-bool& Player::heldFlag(TankControl control) {
-    switch (control) {
-    case TankControl::Left:
-        return leftHeld;
-    case TankControl::Right:
-        return rightHeld;
-    case TankControl::Forward:
-        return forwardHeld;
-    case TankControl::Back:
-        return backHeld;
-    case TankControl::Fire:
-        break;
-    }
-    return fireHeld;
-}
-
-void Player::keyPressed(sf::Keyboard::Key key) {
-    if (computerDriven) {
-        return;
-    }
-    if (const std::optional<TankControl> control = controlOf(key)) {
-        controlPressed(*control, InputSource::Keyboard);
-    }
-}
-
-void Player::keyReleased(sf::Keyboard::Key key) {
-    if (computerDriven) {
-        return;
-    }
-    if (const std::optional<TankControl> control = controlOf(key)) {
-        controlReleased(*control, InputSource::Keyboard);
-    }
-}
-
-void Player::controlPressed(TankControl control, InputSource source) {
-    heldBy[static_cast<int>(control)] |= 1u << static_cast<int>(source);
-    heldFlag(control) = true;
-    if (control == TankControl::Fire) {
-        firePressPending = true;
-    }
-}
-
-void Player::controlReleased(TankControl control, InputSource source) {
-    unsigned& holders = heldBy[static_cast<int>(control)];
-    holders &= ~(1u << static_cast<int>(source));
-    // Released only when no source holds it any more.
-    if (holders == 0) {
-        heldFlag(control) = false;
-    }
-}
 
 void Player::equipPowerup(std::unique_ptr<Powerup> newPowerup) {
     newPowerup->player = this;
@@ -177,12 +67,21 @@ void Player::equipPowerup(std::unique_ptr<Powerup> newPowerup) {
 }
 
 void Player::update() {
-    // A tap released before this update still counts as held through it.
-    const bool tapReleased = firePressPending && !fireHeld;
-    if (firePressPending) {
+    leftHeld = input.holds(TankControl::Left);
+    rightHeld = input.holds(TankControl::Right);
+    forwardHeld = input.holds(TankControl::Forward);
+    backHeld = input.holds(TankControl::Back);
+    // A press pulls the trigger even if the key went up again before this
+    // tick (a quick tap, or a backlog of events after a stall): the update
+    // then acts as if it were still down, once.
+    const bool fireDown = input.holds(TankControl::Fire);
+    const bool tapReleased = input.firePressed && !fireDown;
+    if (input.firePressed) {
         fireHeld = true;
-        firePressPending = false;
+    } else if (!fireDown) {
+        fireHeld = false;
     }
+    input.firePressed = false;
     updateHeld();
     if (tapReleased) {
         fireHeld = false;
@@ -268,11 +167,12 @@ void Player::fire(sf::Vector2i cell) {
     addObject(std::make_unique<Light>(tuning::muzzleFlashColour, cell.x, cell.y,
                                       tuning::muzzleFlashFalloff));
     const sf::Vector2<double> muzzle = muzzlePosition(x, y, angle, largeShots);
+    const int spreadDraw = scene->drawRandom();
     if (largeShots) {
-        addObject(std::make_unique<LargeBullet>(muzzle.x, muzzle.y, angle,
-                                                bulletSpeed / tuning::largeBulletSpeedDivisor));
+        addObject(std::make_unique<LargeBullet>(
+            muzzle.x, muzzle.y, angle, bulletSpeed / tuning::largeBulletSpeedDivisor, spreadDraw));
     } else {
-        addObject(std::make_unique<Bullet>(muzzle.x, muzzle.y, angle, bulletSpeed));
+        addObject(std::make_unique<Bullet>(muzzle.x, muzzle.y, angle, bulletSpeed, spreadDraw));
     }
     scene->startShake(tuning::fireShakeMagnitude, tuning::fireShakeFrames);
     scene->playSound("tank/bullet");
@@ -292,9 +192,12 @@ bool Player::hitByBullet(sf::Vector2i cell) {
     }
     markDead();
     scene->startShake(tuning::deathShakeMagnitude, tuning::deathShakeFrames);
-    sf::Color flash = colour;
-    flash.a = 255;
-    addObject(std::make_unique<Light>(flash, cell.x, cell.y, tuning::deathFlashFalloff));
+    // In the player's colour wherever the round is shown, whatever palette
+    // each screen uses.
+    auto flash =
+        std::make_unique<Light>(sf::Color::Black, cell.x, cell.y, tuning::deathFlashFalloff);
+    flash->tintOf = number;
+    addObject(std::move(flash));
     scene->playSound("tank/dead");
     return true;
 }
@@ -407,4 +310,75 @@ void Player::drawMark(sf::RenderTarget& target, float centreX, float centreY) co
     mark.setOrigin(box.left + box.width / 2, box.top + box.height / 2);
     mark.setPosition(std::round(centreX), std::round(centreY));
     target.draw(mark);
+}
+
+void Player::save(StateWriter& out) const {
+    saveCommon(out);
+    out.field("tank.number");
+    out.i32(number);
+    out.field("tank.position");
+    out.f64(x);
+    out.f64(y);
+    out.f64(angle);
+    out.field("tank.speeds");
+    out.f32(speed);
+    out.f32(turnSpeed);
+    out.f32(bulletSpeed);
+    out.f32(recoil);
+    out.field("tank.controls");
+    out.u8(input.held);
+    out.boolean(input.firePressed);
+    out.boolean(forwardHeld);
+    out.boolean(backHeld);
+    out.boolean(leftHeld);
+    out.boolean(rightHeld);
+    out.boolean(fireHeld);
+    out.field("tank.gun");
+    out.i32(cooldown);
+    out.boolean(autoFire);
+    out.boolean(largeShots);
+    out.i32(lastPowerupType);
+    out.field("tank.powerup");
+    out.boolean(powerup != nullptr);
+    if (powerup) {
+        powerup->save(out);
+    }
+    out.field("tank.light");
+    out.boolean(light != nullptr);
+    if (light) {
+        light->save(out);
+    }
+}
+
+std::unique_ptr<Player> Player::load(StateReader& in) {
+    auto tank = std::make_unique<Player>(sf::Vector2i(0, 0), 1);
+    tank->loadCommon(in);
+    tank->number = in.within(1, 4);
+    tank->colour = playerColour(tank->number);
+    tank->x = in.f64();
+    tank->y = in.f64();
+    tank->angle = in.f64();
+    tank->speed = in.f32();
+    tank->turnSpeed = in.f32();
+    tank->bulletSpeed = in.f32();
+    tank->recoil = in.f32();
+    tank->input.held = in.u8();
+    tank->input.firePressed = in.boolean();
+    tank->forwardHeld = in.boolean();
+    tank->backHeld = in.boolean();
+    tank->leftHeld = in.boolean();
+    tank->rightHeld = in.boolean();
+    tank->fireHeld = in.boolean();
+    tank->cooldown = in.i32();
+    tank->autoFire = in.boolean();
+    tank->largeShots = in.boolean();
+    tank->lastPowerupType = in.within(0, tuning::powerupTypes - 1);
+    if (in.boolean()) {
+        tank->powerup = Powerup::load(in);
+        tank->powerup->player = tank.get();
+    }
+    if (in.boolean()) {
+        tank->light = Light::load(in);
+    }
+    return tank;
 }

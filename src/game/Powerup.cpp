@@ -1,6 +1,7 @@
 #include "game/Powerup.h"
 
 #include "game/Player.h"
+#include "game/StateCoding.h"
 #include "game/Tuning.h"
 
 sf::Color powerupColour(int type) {
@@ -27,7 +28,7 @@ std::unique_ptr<Powerup> makePowerup(int type) {
     }
 }
 
-SpeedPowerup::SpeedPowerup() : remaining(tuning::powerupDuration) {}
+SpeedPowerup::SpeedPowerup() : Powerup(SpeedType, tuning::powerupDuration) {}
 
 void SpeedPowerup::apply() {
     player->speed += tuning::speedBoost;
@@ -51,7 +52,7 @@ std::optional<float> SpeedPowerup::timeLeft() const {
     return static_cast<float>(remaining) / tuning::powerupDuration;
 }
 
-RapidFirePowerup::RapidFirePowerup() : remaining(tuning::powerupDuration) {}
+RapidFirePowerup::RapidFirePowerup() : Powerup(RapidFireType, tuning::powerupDuration) {}
 
 void RapidFirePowerup::apply() {
     player->autoFire = true;
@@ -90,4 +91,17 @@ void LargeBulletPowerup::tick() {
     if (player->fireHeld) {
         active = false;
     }
+}
+
+void Powerup::save(StateWriter& out) const {
+    out.i32(type);
+    out.i32(remaining);
+    out.boolean(active);
+}
+
+std::unique_ptr<Powerup> Powerup::load(StateReader& in) {
+    std::unique_ptr<Powerup> effect = makePowerup(in.within(0, tuning::powerupTypes - 1));
+    effect->remaining = in.within(0, tuning::powerupDuration);
+    effect->active = in.boolean();
+    return effect;
 }

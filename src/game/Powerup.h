@@ -6,6 +6,8 @@
 #include <optional>
 
 class Player;
+class StateReader;
+class StateWriter;
 
 // The three kinds of powerup, by the type number a drop draws.
 enum PowerupType { SpeedType = 0, RapidFireType = 1, LargeBulletType = 2 };
@@ -17,7 +19,7 @@ sf::Color powerupColour(int type);
 // ticks it every update and removes it once it is no longer active.
 class Powerup {
 public:
-    Powerup() = default;
+    explicit Powerup(int type, int remaining = 0) : type(type), remaining(remaining) {}
     virtual ~Powerup() = default;
     Powerup(const Powerup&) = delete;
     Powerup& operator=(const Powerup&) = delete;
@@ -31,6 +33,14 @@ public:
     // empty for an effect that lasts until it is used.
     virtual std::optional<float> timeLeft() const { return std::nullopt; }
 
+    void save(StateWriter& out) const;
+    // An effect as saved; applied already (the tank's saved fields carry
+    // it), so apply() is not called. The caller sets `player`.
+    static std::unique_ptr<Powerup> load(StateReader& in);
+
+    const int type;
+    // Ticks the effect still runs, for effects that run out.
+    int remaining;
     bool active = true;
     Player* player = nullptr;
 };
@@ -46,8 +56,6 @@ public:
     void remove() override;
     void tick() override;
     std::optional<float> timeLeft() const override;
-
-    int remaining;
 };
 
 // Holding fire keeps firing, faster than the normal cooldown allows.
@@ -58,14 +66,13 @@ public:
     void remove() override;
     void tick() override;
     std::optional<float> timeLeft() const override;
-
-    int remaining;
 };
 
 // The next shot is a large bullet; pressing fire uses the effect up, even if
 // the gun is not ready.
 class LargeBulletPowerup : public Powerup {
 public:
+    LargeBulletPowerup() : Powerup(LargeBulletType) {}
     void apply() override;
     void remove() override;
     void tick() override;

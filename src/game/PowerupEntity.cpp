@@ -2,6 +2,7 @@
 
 #include "assets/Resources.h"
 #include "game/Powerup.h"
+#include "game/StateCoding.h"
 #include "game/Tuning.h"
 
 #include <SFML/Graphics/RectangleShape.hpp>
@@ -45,4 +46,27 @@ void PowerupEntity::draw(sf::RenderTarget& target) {
                          static_cast<float>(cellSize * cellY - dropOffset) + half - layer);
         target.draw(icon);
     }
+}
+
+void PowerupEntity::save(StateWriter& out) const {
+    saveCommon(out);
+    out.field("powerup");
+    out.i32(type);
+    out.i32(cellX);
+    out.i32(cellY);
+    out.i32(dropOffset);
+    out.i32(beamWidth);
+    out.f32(age);
+}
+
+std::unique_ptr<PowerupEntity> PowerupEntity::load(StateReader& in) {
+    auto powerup = std::make_unique<PowerupEntity>(0, 0, 0);
+    powerup->loadCommon(in);
+    powerup->type = in.within(0, tuning::powerupTypes - 1);
+    powerup->cellX = in.within(0, tuning::boardCells - 1);
+    powerup->cellY = in.within(0, tuning::boardCells - 1);
+    powerup->dropOffset = in.i32();
+    powerup->beamWidth = in.i32();
+    powerup->age = in.f32();
+    return powerup;
 }

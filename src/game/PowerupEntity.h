@@ -2,6 +2,8 @@
 
 #include "game/GameObject.h"
 
+#include <memory>
+
 // A powerup lying on the board: it drops in from above its cell in a light
 // beam, then spins there until a tank without an effect drives over it.
 class PowerupEntity : public GameObject {
@@ -10,6 +12,8 @@ public:
 
     void update() override;
     void draw(sf::RenderTarget& target) override;
+    void save(StateWriter& out) const override;
+    static std::unique_ptr<PowerupEntity> load(StateReader& in);
 
     int cellX;
     int cellY;

@@ -127,6 +127,7 @@ void defineModesMenu() {
                                  action("Back", "close-sub"),
                                  spacer(),
                                  action("Match", "match"),
+                                 action("Replays", "replays"),
                                  spacer(),
                                  choice("First to", "match-wins"),
                                  choice("Computer", "cpu-level"),

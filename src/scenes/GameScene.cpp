@@ -2,14 +2,12 @@
 
 #include "app/Actions.h"
 #include "app/AppState.h"
+#include "app/BuildInfo.h"
 #include "app/Colours.h"
-#include "app/Random.h"
 #include "app/Sound.h"
 #include "assets/Resources.h"
 #include "game/CpuPlayer.h"
-#include "game/Maze.h"
 #include "game/Player.h"
-#include "game/PowerupEntity.h"
 #include "scenes/BoardFit.h"
 #include "scenes/MenuScene.h"
 #include "scenes/PowerupBadge.h"
@@ -22,9 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-
-using tuning::boardCells;
-using tuning::cellSize;
+#include <ctime>
 
 namespace {
 
@@ -59,86 +55,61 @@ const sf::Color pauseShade(0, 0, 0, 140);
 } // namespace
 
 GameScene::GameScene(bool joined1, bool joined2, bool joined3, bool joined4,
-                     std::string matchEndAction, DropPace pace)
-    : GameScene(pace) {
-    // The constructor delegated to has drawn the powerup timer; the maze,
-    // the spawn cells and the tanks' headings follow in this order.
-    joined = {joined1, joined2, joined3, joined4};
-    this->matchEndAction = std::move(matchEndAction);
-    walls = generateMaze();
-    chooseSpawnCells();
+                     std::string matchEndAction, DropPace pace, RoundSeed seed)
+    : sim({joined1, joined2, joined3, joined4}, seed, pace), seed(seed),
+      curtainGapFast(tuning::curtainGapFastStart), curtainGapSlow(tuning::curtainGapSlowStart),
+      cameraZoom(tuning::cameraZoomStart), bannerOffset(tuning::bannerOffsetStart),
+      matchEndAction(std::move(matchEndAction)) {
+    escapeAction = "menu";
     for (int number = 1; number <= 4; ++number) {
-        if (joined[number - 1]) {
-            auto tank = std::make_unique<Player>(spawnCells[number - 1], number);
-            tank->scene = this;
-            objects.push_back(std::move(tank));
-        }
+        seatKeys[number - 1] = boundKeyLayout(number);
     }
+    recorded.seed = seed;
+    recorded.pace = pace;
+    recorded.joined = sim.joined;
 }
 
-GameScene::GameScene(DropPace pace)
-    : endCountdown(tuning::graceTicks),
-      powerupTimer(nextRandom() % pace.firstRange + pace.firstBase), dropPace(pace),
-      curtainGapFast(tuning::curtainGapFastStart), curtainGapSlow(tuning::curtainGapSlowStart),
-      cameraZoom(tuning::cameraZoomStart), bannerOffset(tuning::bannerOffsetStart) {
-    escapeAction = "menu";
+GameScene::GameScene(const WallGrid& maze, std::string matchEndAction)
+    : GameScene(false, false, false, false, std::move(matchEndAction)) {
+    sim.walls = maze;
 }
 
 GameScene::~GameScene() = default;
 
-void GameScene::addObject(std::unique_ptr<GameObject> object) {
-    object->scene = this;
-    objects.push_front(std::move(object));
-}
-
-void GameScene::flagDead(const GameObject* object) {
-    flagListed(objects, object);
-}
-
-void GameScene::playSound(const std::string& name) {
-    ::playSoundOncePerTick(name);
-}
-
-void GameScene::startShake(float magnitude, float frames) {
-    ::startShake(magnitude, frames);
-}
-
-void GameScene::chooseSpawnCells() {
-    for (int i = 0; i < 4; ++i) {
-        while (true) {
-            const int x = nextRandom() % boardCells;
-            const int y = nextRandom() % boardCells;
-            bool farEnough = true;
-            for (int j = 0; j < i; ++j) {
-                const int dx = x - spawnCells[j].x;
-                const int dy = y - spawnCells[j].y;
-                if (dx * dx + dy * dy < tuning::spawnMinDistanceSquared) {
-                    farEnough = false;
-                }
-            }
-            if (farEnough) {
-                spawnCells[i] = {x, y};
-                break;
-            }
-        }
-    }
-}
-
 void GameScene::giveToComputer(int number, CpuLevel level) {
     computerPlayers[number - 1] =
-        std::make_unique<CpuPlayer>(level, cpuSeed(walls, spawnCells, number));
-    if (Player* tank = tankOf(number)) {
-        tank->computerDriven = true;
-    }
+        std::make_unique<CpuPlayer>(level, cpuSeed(sim.walls, sim.spawnCells, number));
+    holds[number - 1].clear();
 }
 
-void GameScene::letComputersThink() {
+SeatInputs GameScene::gatherInputs() {
+    SeatInputs inputs{};
+    if (replaying != nullptr) {
+        if (sim.tick < replaying->inputs.size()) {
+            inputs = replaying->inputs[sim.tick];
+        }
+        return inputs;
+    }
     for (int number = 1; number <= 4; ++number) {
         if (!computerPlayers[number - 1]) {
-            continue;
+            inputs[number - 1] = holds[number - 1].take();
+        } else if (const Player* tank = sim.tankOf(number)) {
+            inputs[number - 1] = computerPlayers[number - 1]->think(sim, *tank);
         }
-        if (Player* tank = tankOf(number)) {
-            computerPlayers[number - 1]->think(*this, *tank);
+    }
+    return inputs;
+}
+
+void GameScene::showEvents() {
+    if (sim.tick <= shownThrough) {
+        return;
+    }
+    shownThrough = sim.tick;
+    for (const RoundEvent& event : sim.events()) {
+        if (event.sound != nullptr) {
+            ::playSoundOncePerTick(event.sound);
+        } else {
+            ::startShake(event.shakeMagnitude, event.shakeFrames);
         }
     }
 }
@@ -157,9 +128,9 @@ void GameScene::update() {
     advance();
     if (paused()) {
         reported.set("round paused");
-    } else if (roundState == RoundState::RoundOver) {
-        reported.set(winner < 0 ? "round over, a draw"
-                                : "round over, won by " + std::to_string(winner));
+    } else if (sim.roundState == RoundState::RoundOver) {
+        reported.set(sim.winner < 0 ? "round over, a draw"
+                                    : "round over, won by " + std::to_string(sim.winner));
     } else {
         reported.set("round playing");
     }
@@ -176,89 +147,60 @@ void GameScene::advance() {
             return;
         }
     }
-    if (roundState == RoundState::RoundOver) {
+    if (sim.roundState == RoundState::RoundOver) {
         updateRoundOver();
         return;
     }
-    letComputersThink();
-    if (--powerupTimer <= 0) {
-        powerupTimer = nextRandom() % dropPace.laterRange + dropPace.laterBase;
-        dropPowerup();
+    lastInputs = gatherInputs();
+    if (sim.tick == 0) {
+        recorded.winsBefore = sim.wins;
     }
-    decideRound(updateObjects());
-}
-
-void GameScene::dropPowerup() {
-    const int type = nextRandom() % tuning::powerupTypes;
-    const int cellY = nextRandom() % boardCells;
-    const int cellX = nextRandom() % boardCells;
-    auto powerup = std::make_unique<PowerupEntity>(type, cellX, cellY);
-    powerup->scene = this;
-    objects.push_back(std::move(powerup));
-    ::playSound("powerup-land!");
-}
-
-int GameScene::updateObjects() {
-    int alive = 0;
-    // Objects only ever enter at the front during the pass, so stepping past
-    // whatever an update added in front keeps the walk on the listed objects.
-    std::size_t index = 0;
-    for (std::size_t left = objects.size(); left > 0; --left) {
-        GameObject* object = objects[index].get();
-        if (object->dead) {
-            objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(index));
-            continue;
+    sim.step(lastInputs);
+    if (replaying == nullptr) {
+        recorded.record(lastInputs, sim);
+    }
+    showEvents();
+    if (sim.roundState == RoundState::RoundOver) {
+        bannerHold = tuning::bannerHoldTicks;
+        if (replaying == nullptr) {
+            finishRecording();
         }
-        const std::size_t before = objects.size();
-        object->update();
-        index += objects.size() - before + 1;
-        if (object->kind == ObjectKind::Player) {
-            ++alive;
-            winner = static_cast<Player*>(object)->number;
+        if (onDecided) {
+            onDecided(sim.winner);
         }
     }
-    return alive;
 }
 
-void GameScene::decideRound(int alive) {
-    if (alive >= 2) {
-        return;
-    }
-    if (alive == 1) {
-        if (--endCountdown > 0) {
-            return;
-        }
-    }
-    // Tanks count as the tick began, so the last one may have been destroyed
-    // later in the very tick its grace ran out: a wreck wins nothing.
-    if (alive == 1 && lastTankDestroyed()) {
-        alive = 0;
-    }
-    if (alive == 1) {
-        ::playSound("round-end");
-    } else {
-        winner = -1;
-        ::playSound("round-end-d");
-    }
-    roundState = RoundState::RoundOver;
-    endCountdown = tuning::bannerHoldTicks;
-    if (onDecided) {
-        onDecided(winner);
-    }
+std::shared_ptr<ReplayRecording> GameScene::newRecording(bool match) {
+    auto recording = std::make_shared<ReplayRecording>();
+    recording->replay.version = gameVersion();
+    recording->replay.date = static_cast<std::int64_t>(std::time(nullptr));
+    recording->replay.match = match;
+    recording->fileName = replayFileName(recording->replay.date, match);
+    return recording;
 }
 
-bool GameScene::lastTankDestroyed() const {
-    return std::any_of(objects.begin(), objects.end(), [](const auto& object) {
-        return object->kind == ObjectKind::Player && object->dead;
-    });
+void GameScene::finishRecording() {
+    if (!recording) {
+        recording = newRecording(false);
+    }
+    recorded.winner = sim.winner;
+    Replay& replay = recording->replay;
+    for (int seat = 0; seat < 4; ++seat) {
+        replay.computer[seat] = replay.computer[seat] || computerPlayers[seat] != nullptr;
+    }
+    replay.rounds.push_back(recorded);
+    if (app.saveReplays) {
+        storeReplay(replay, recording->fileName);
+    }
 }
 
 void GameScene::updateRoundOver() {
     curtainGapFast = static_cast<int>(curtainGapFast * tuning::curtainGapFastFactor);
     cameraZoom *= tuning::cameraZoomFactor;
     bannerOffset *= tuning::bannerOffsetFactor;
-    if (endCountdown > 0) {
-        --endCountdown;
+    if (bannerHold > 0) {
+        --bannerHold;
     } else {
         curtainGapSlow = static_cast<int>(curtainGapSlow * tuning::curtainGapSlowFactor);
     }
@@ -273,8 +215,10 @@ void GameScene::handOver() {
     if (makeSuccessor) {
         changeScene(makeSuccessor());
     } else if (matchEndAction.empty()) {
-        changeScene(std::make_unique<Transition>(std::make_unique<GameScene>(
-            joined[0], joined[1], joined[2], joined[3], matchEndAction, dropPace)));
+        const std::array<bool, 4>& joined = sim.joined;
+        changeScene(std::make_unique<Transition>(
+            std::make_unique<GameScene>(joined[0], joined[1], joined[2], joined[3], matchEndAction,
+                                        sim.dropPace, seed.next())));
     } else {
         runAction(matchEndAction, nullptr);
     }
@@ -293,8 +237,11 @@ void GameScene::keyPressed(sf::Keyboard::Key key) {
         pause();
         return;
     }
-    for (auto& object : objects) {
-        object->keyPressed(key);
+    for (int seat = 0; seat < 4; ++seat) {
+        const std::optional<TankControl> control = controlOf(seatKeys[seat], key);
+        if (control && !computerPlayers[seat]) {
+            holds[seat].press(*control, InputSource::Keyboard);
+        }
     }
 }
 
@@ -313,8 +260,8 @@ void GameScene::controllerPressed(int player, PadInput input) {
         return;
     }
     const std::optional<TankControl> control = tankControlFor(input);
-    if (Player* tank = tankOf(player); tank && control && !tank->computerDriven) {
-        tank->controlPressed(*control, InputSource::Gamepad);
+    if (control && player >= 1 && player <= 4 && !computerPlayers[player - 1]) {
+        holds[player - 1].press(*control, InputSource::Gamepad);
     }
 }
 
@@ -323,18 +270,9 @@ void GameScene::controllerReleased(int player, PadInput input) {
         pauseMenu->controllerReleased(player, input);
     }
     const std::optional<TankControl> control = tankControlFor(input);
-    if (Player* tank = tankOf(player); tank && control && !tank->computerDriven) {
-        tank->controlReleased(*control, InputSource::Gamepad);
+    if (control && player >= 1 && player <= 4) {
+        holds[player - 1].release(*control, InputSource::Gamepad);
     }
-}
-
-Player* GameScene::tankOf(int player) const {
-    for (const auto& object : objects) {
-        if (auto* tank = dynamic_cast<Player*>(object.get()); tank && tank->number == player) {
-            return tank;
-        }
-    }
-    return nullptr;
 }
 
 void GameScene::pause() {
@@ -349,13 +287,15 @@ void GameScene::resume() {
 }
 
 void GameScene::keyReleased(sf::Keyboard::Key key) {
-    // Releases reach the tanks even while paused, so that no key stays held
+    // Releases reach the seats even while paused, so that no key stays held
     // that was let go under the menu.
     if (paused()) {
         pauseMenu->keyReleased(key);
     }
-    for (auto& object : objects) {
-        object->keyReleased(key);
+    for (int seat = 0; seat < 4; ++seat) {
+        if (const std::optional<TankControl> control = controlOf(seatKeys[seat], key)) {
+            holds[seat].release(*control, InputSource::Keyboard);
+        }
     }
 }
 
@@ -365,7 +305,7 @@ void GameScene::applyBoardView(sf::RenderTarget& target) {
     view.move(boardCentre - size.x / 2.0f, boardCentre - size.y / 2.0f);
 
     const Player* followed = nullptr;
-    for (const auto& object : objects) {
+    for (const auto& object : sim.objects) {
         // A wreck left listed by the tick that ended the round is not followed.
         if (object->kind == ObjectKind::Player && !object->dead) {
             followed = static_cast<const Player*>(object.get());
@@ -391,7 +331,7 @@ void GameScene::applyBoardView(sf::RenderTarget& target) {
 void GameScene::draw(sf::RenderTarget& target) {
     applyBoardView(target);
     WallLayers& layers = wallLayers();
-    layers.show(walls);
+    layers.show(sim.walls);
 
     sf::Sprite shadow(Resources::getTexture("board/shadow"));
     shadow.setPosition(shadowOffset, shadowOffset);
@@ -408,9 +348,9 @@ void GameScene::draw(sf::RenderTarget& target) {
     sides.setColor(wallSidesTint);
     target.draw(sides);
 
-    for (auto& object : objects) {
+    for (auto& object : sim.objects) {
         // Nor drawn under the banner, as after any other draw.
-        if (roundState == RoundState::RoundOver && object->kind == ObjectKind::Player &&
+        if (sim.roundState == RoundState::RoundOver && object->kind == ObjectKind::Player &&
             object->dead) {
             continue;
         }
@@ -420,9 +360,9 @@ void GameScene::draw(sf::RenderTarget& target) {
 
     // Wall tops cover whatever passes under their edges.
     target.draw(sf::Sprite(layers.tops()));
-    drawPowerupBadges(target, objects);
+    drawPowerupBadges(target, sim.objects);
 
-    if (roundState == RoundState::RoundOver) {
+    if (sim.roundState == RoundState::RoundOver) {
         drawBanner(target);
     }
     if (pauseMenu) {
@@ -491,12 +431,12 @@ void GameScene::drawBanner(sf::RenderTarget& target) {
     text.setFont(Resources::getFont("clean"));
     const BoardFit fit(size, app.fillBoard);
     text.setCharacterSize(fit.textSize(tuning::bannerTextSize));
-    if (winner < 1) {
+    if (sim.winner < 1) {
         text.setString("It's a Draw!");
         text.setFillColor(sf::Color::White);
     } else {
-        text.setString(std::string(playerColourNames[winner]) + " Wins!");
-        text.setFillColor(playerColour(winner));
+        text.setString(std::string(playerColourNames[sim.winner]) + " Wins!");
+        text.setFillColor(playerColour(sim.winner));
     }
     const sf::FloatRect local = text.getLocalBounds();
     text.setOrigin(local.width * bannerTextAnchor, local.height);

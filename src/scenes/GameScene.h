@@ -6,7 +6,10 @@
 #include "game/Board.h"
 #include "game/CpuTuning.h"
 #include "game/GameObject.h"
-#include "game/Round.h"
+#include "game/Replay.h"
+#include "game/ReplayFiles.h"
+#include "game/RoundSimulation.h"
+#include "game/TankInput.h"
 
 #include <SFML/Graphics/Color.hpp>
 #include <array>
@@ -20,35 +23,28 @@ class CpuPlayer;
 class MenuScene;
 class Player;
 
-enum class RoundState { Playing = 0, RoundOver = 1 };
-
 // A word of the line the round-over banner may show under the result.
 struct BannerWord {
     std::string text;
     sf::Color colour;
 };
 
-// How often powerups drop into a round: the first after a draw from
-// [firstBase, firstBase + firstRange) ticks, each later one a draw from
-// [laterBase, laterBase + laterRange) ticks after the one before.
-struct DropPace {
-    int firstBase = tuning::firstDropBase;
-    int firstRange = tuning::firstDropRange;
-    int laterBase = tuning::laterDropBase;
-    int laterRange = tuning::laterDropRange;
-};
-
-// One round: a fresh maze, one tank per joined player and powerups dropping
-// in, until at most one tank is left; then the end-of-round camera and banner,
-// and the hand-over to the next round or to the match-end action.
-class GameScene : public Scene, public Round {
+// Shows and drives one round: turns the players' keys and controllers and
+// the computer's choices into each tick's inputs, steps the round with them,
+// plays what the round reports, and after the result the end-of-round
+// camera and banner and the hand-over to the next round or to the
+// match-end action.
+class GameScene : public Scene {
 public:
     // A round for the players whose flag is set (at least two). With an empty
     // `matchEndAction` the next round for the same players follows directly;
     // otherwise that action runs when the round is over. Powerups drop at
-    // `pace`, and so in the rounds that follow directly.
+    // `pace`, and so in the rounds that follow directly; the round's random
+    // numbers come from `seed`, the next round's from the seed after it.
     GameScene(bool joined1, bool joined2, bool joined3, bool joined4, std::string matchEndAction,
-              DropPace pace = {});
+              DropPace pace = {}, RoundSeed seed = RoundSeed::drawn());
+    // A round on `maze` with nobody in it, for objects placed by hand.
+    GameScene(const WallGrid& maze, std::string matchEndAction);
     ~GameScene() override;
 
     void update() override;
@@ -60,13 +56,10 @@ public:
     void controllerPressed(int player, PadInput input) override;
     void controllerReleased(int player, PadInput input) override;
 
-    // The round as its objects see it.
-    const ObjectList& listedObjects() const override { return objects; }
-    void addObject(std::unique_ptr<GameObject> object) override;
-    void flagDead(const GameObject* object) override;
-    const WallGrid& wallGrid() const override { return walls; }
-    void playSound(const std::string& name) override;
-    void startShake(float magnitude, float frames) override;
+    // The round itself.
+    RoundSimulation sim;
+    // Where its random numbers came from.
+    RoundSeed seed;
 
     // Rounds that end otherwise than by a named action (a match's rounds):
     // `onDecided` hears the result once, when the round is decided (the
@@ -85,47 +78,48 @@ public:
 
     // Escape then pauses the round under a small menu instead of leaving it.
     void makePausable();
-    // Player `player`'s tank while it is listed (dead or not), else null.
-    Player* tankOf(int player) const;
     bool pausable() const { return pauseAllowed; }
     // The pause menu while the round is paused (or resuming), else null.
     std::unique_ptr<MenuScene> pauseMenu;
 
-    // Grace ticks once one tank is left, then the hold of the banner.
-    int endCountdown;
-    RoundState roundState = RoundState::Playing;
-    // Number of the last tank counted alive; -1 for a draw.
-    int winner = -1;
-    int powerupTimer = 0;
-    DropPace dropPace;
+    // Every seat's input for the last tick played.
+    SeatInputs lastInputs{};
+    // The replay the round is recorded into: its match's, or one of its own
+    // (made when it is decided) for Quick Play. Saved as each round is
+    // decided.
+    std::shared_ptr<ReplayRecording> recording;
+    // A new replay of a Quick Play round or of a match, dated now.
+    static std::shared_ptr<ReplayRecording> newRecording(bool match);
+    // This round as recorded so far.
+    ReplayRound recorded;
+    // When set, the round is a replay: its inputs come from here, tick by
+    // tick, and nothing is recorded.
+    const ReplayRound* replaying = nullptr;
+
+    // What player `number`'s keys and controller would hand the next tick.
+    TankInput pendingInput(int number) const { return holds[number - 1].peek(); }
+    // The last tick whose sounds and shake have been played: a tick played
+    // again after a restore has been seen and heard already.
+    std::uint32_t shownThrough = 0;
+    // Ticks the banner holds still once the round is decided.
+    int bannerHold = tuning::bannerHoldTicks;
     // End-of-round animation.
     int curtainGapFast;
     int curtainGapSlow;
     double cameraZoom;
     double bannerOffset;
-    std::array<bool, 4> joined{};
     std::string matchEndAction;
-    WallGrid walls;
-    // Start cells by player number - 1, joined or not.
-    std::array<sf::Vector2i, 4> spawnCells{};
-    // Update, draw and search order, front first.
-    ObjectList objects;
 
 private:
-    // The values every round starts with; draws the first powerup timer.
-    explicit GameScene(DropPace pace);
-    void chooseSpawnCells();
     // One tick of the round, the pause menu or the round's end.
     void advance();
-    // Each brain presses and releases its tank's controls for this tick.
-    void letComputersThink();
-    void dropPowerup();
-    // Updates every object listed at the start of the pass once; returns how
-    // many tanks were alive.
-    int updateObjects();
-    void decideRound(int alive);
-    // True when a tank counted alive this tick has since been destroyed.
-    bool lastTankDestroyed() const;
+    // This tick's input for every seat: the computer's choice for the tanks
+    // it drives, what the players' keys and controllers did for the rest.
+    SeatInputs gatherInputs();
+    // Plays the last step's sounds and shake unless its tick has been shown.
+    void showEvents();
+    // Adds the decided round to its replay and saves that.
+    void finishRecording();
     void updateRoundOver();
     void handOver();
 
@@ -140,6 +134,10 @@ private:
     void resume();
 
     bool pauseAllowed = false;
+    // Each seat's keys as bound when the round began, and what its keys and
+    // controller hold.
+    std::array<KeyLayout, 4> seatKeys{};
+    std::array<ControlHolds, 4> holds{};
     ReportedState reported;
     // Neighbouring objects' sprites of one texture, drawn in one call; kept
     // from frame to frame for its storage.

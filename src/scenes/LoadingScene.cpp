@@ -8,6 +8,7 @@
 #include "assets/Resources.h"
 #include "scenes/IntroScene.h"
 #include "scenes/MenuActions.h"
+#include "scenes/ReplayScene.h"
 
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Text.hpp>
@@ -95,7 +96,8 @@ void LoadingScene::update() {
         Resources::requireSounds(soundsToCheck);
     }
     if (fadeAlpha >= fadeOpaque) {
-        changeScene(std::make_unique<IntroScene>());
+        changeScene(replayToWatch.empty() ? std::make_unique<IntroScene>()
+                                          : watchReplayFile(replayToWatch, "menu"));
     } else {
         fadeAlpha = std::min(fadeAlpha + fadeStep, fadeOpaque);
     }

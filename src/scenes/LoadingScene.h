@@ -22,6 +22,8 @@ public:
 
     std::string tip;
     int fadeAlpha = 0;
+    // A replay file to watch once loading is done, instead of the title.
+    std::string replayToWatch;
 
 private:
     std::vector<std::string> soundsToCheck;

@@ -6,9 +6,12 @@
 #include "assets/Resources.h"
 #include "game/Player.h"
 #include "scenes/MenuScene.h"
+#include "scenes/ReplayScene.h"
+#include "scenes/Transition.h"
 
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Text.hpp>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -80,7 +83,23 @@ void MatchOverScene::keyPressed(sf::Keyboard::Key key) {
     if (fire) {
         playSound("menu/activate");
         leave();
+    } else if (key == sf::Keyboard::R) {
+        watchAgain();
     }
+}
+
+void MatchOverScene::watchAgain() {
+    if (left || !match->recording || match->recording->replay.rounds.empty()) {
+        return;
+    }
+    left = true;
+    playSound("menu/activate");
+    const std::string path =
+        app.saveReplays
+            ? (std::filesystem::path(replayFolder) / match->recording->fileName).string()
+            : std::string();
+    changeScene(std::make_unique<Transition>(std::make_unique<ReplayScene>(
+        std::make_shared<const Replay>(match->recording->replay), 0, path, "menu")));
 }
 
 void MatchOverScene::controllerPressed(int, PadInput input) {
@@ -130,7 +149,8 @@ void MatchOverScene::draw(sf::RenderTarget& target) {
         target.draw(centred(word.text, scoreSize, word.colour, size.x / 2, y, nameOutline));
         y += scoreRowHeight;
     }
-    target.draw(centred("Press Space or Enter",
+    target.draw(centred(match->recording ? "Space or Enter: menu     R: Watch again"
+                                         : "Press Space or Enter",
                         static_cast<unsigned>(hintSize * app.uiScale + 0.5f), hintColour,
                         size.x / 2, size.y - hintMargin * app.uiScale));
 }

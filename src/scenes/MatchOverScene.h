@@ -13,7 +13,7 @@ std::vector<BannerWord> scoreWords(const Match& match);
 
 // The end of a match: the champion in their colour and the final scores,
 // with a fanfare. Fire, Space or Enter, or a few seconds, lead back to the
-// main menu.
+// main menu; R watches the match again.
 class MatchOverScene : public Scene {
 public:
     explicit MatchOverScene(std::shared_ptr<Match> match);
@@ -30,5 +30,6 @@ public:
 
 private:
     void leave();
+    void watchAgain();
     bool left = false;
 };

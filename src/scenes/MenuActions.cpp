@@ -3,20 +3,66 @@
 #include "app/AppState.h"
 #include "app/Bindings.h"
 #include "app/Sound.h"
+#include "game/Player.h"
+#include "game/ReplayFiles.h"
 #include "menu/Menu.h"
 #include "menu/MenuDefinitions.h"
 #include "scenes/HowToPlayScene.h"
 #include "scenes/MenuScene.h"
+#include "scenes/ReplayScene.h"
 #include "scenes/TankChooseMenuScene.h"
 #include "scenes/Transition.h"
 
+#include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
 // Every quick game goes back to a fresh selection when its round is over.
 const char* const quickPlayEndAction = "quick-play-transition";
 const char* const quickPlayTitle = "Quick Play";
+
+// The Replays menu shows the newest few; their files, in the order shown,
+// while it is open.
+constexpr int replaysListed = 10;
+std::vector<std::string> listedReplays;
+
+// "17 Dec 14:05   Match   3 players   Red won", in local time.
+std::string replayLabel(const ReplayListing& listing) {
+    const std::time_t time = static_cast<std::time_t>(listing.replay.date);
+    std::tm parts{};
+#ifdef _WIN32
+    localtime_s(&parts, &time);
+#else
+    localtime_r(&time, &parts);
+#endif
+    char date[32];
+    std::strftime(date, sizeof date, "%d %b %H:%M", &parts);
+    const int winner = listing.replay.winner();
+    return std::string(date) + "   " + (listing.replay.match ? "Match" : "Quick Play") + "   " +
+           std::to_string(listing.replay.players()) + " players   " +
+           (winner < 1 ? std::string("a draw") : std::string(playerColourNames[winner]) + " won") +
+           (listing.kept ? "   (kept)" : "");
+}
+
+// Lists the replays on disk afresh as the Replays menu.
+void defineReplaysMenu() {
+    Menu menu{"Replays", {{"Back", MenuItemKind::Action, "close-sub"}, {}}};
+    listedReplays.clear();
+    for (const ReplayListing& listing : listReplays()) {
+        if (static_cast<int>(listedReplays.size()) == replaysListed) {
+            break;
+        }
+        menu.items.push_back({replayLabel(listing), MenuItemKind::Action,
+                              "watch-replay-" + std::to_string(listedReplays.size())});
+        listedReplays.push_back(listing.path);
+    }
+    if (listedReplays.empty()) {
+        menu.items.push_back({"No replays yet: play a round", MenuItemKind::Disabled, ""});
+    }
+    menuRegistry["replays"] = std::move(menu);
+}
 
 } // namespace
 
@@ -53,6 +99,17 @@ void registerMenuActions() {
         choosePreset(app.bindings, app.bindings.preset);
         saveBindings();
     });
+    registerMenuAction("replays", [](MenuHost& menu) {
+        defineReplaysMenu();
+        menu.openSubmenu("replays");
+    });
+    for (int shown = 0; shown < replaysListed; ++shown) {
+        registerMenuAction("watch-replay-" + std::to_string(shown), [shown](MenuHost& menu) {
+            if (static_cast<std::size_t>(shown) < listedReplays.size()) {
+                menu.closeInto(watchReplayFile(listedReplays[shown], "menu"));
+            }
+        });
+    }
     registerAction("exit", [](Scene*) { closeWindow(); });
     registerAction("null", [](Scene*) {});
 }

@@ -195,8 +195,10 @@ std::unique_ptr<GameScene> TankChooseMenuScene::makeRound() {
     for (int i = 0; i < playerCount; ++i) {
         seats[i] = joined[i] || computer[i];
     }
-    auto round =
-        std::make_unique<GameScene>(seats[0], seats[1], seats[2], seats[3], matchEndAction);
+    // A match's rounds follow from its seed; Quick Play draws a new one.
+    const RoundSeed seed = match ? match->nextRound : RoundSeed::drawn();
+    auto round = std::make_unique<GameScene>(seats[0], seats[1], seats[2], seats[3], matchEndAction,
+                                             DropPace{}, seed);
     for (int i = 0; i < playerCount; ++i) {
         if (computer[i]) {
             round->giveToComputer(i + 1, static_cast<CpuLevel>(app.cpuLevel));
@@ -209,6 +211,12 @@ std::unique_ptr<GameScene> TankChooseMenuScene::makeRound() {
     // what follows: the next round's join screen, or the match's end.
     match->joined = seats;
     match->computer = computer;
+    match->nextRound = seed.next();
+    round->sim.wins = match->wins;
+    if (!match->recording) {
+        match->recording = GameScene::newRecording(true);
+    }
+    round->recording = match->recording;
     const std::shared_ptr<Match> counted = match;
     round->onDecided = [counted](int winner) { counted->record(winner); };
     round->bannerLine = [counted] { return scoreWords(*counted); };

@@ -195,7 +195,7 @@ TEST_F(ControllerPlay, AControllerAloneStartsPlaysAndLeavesAGame) {
 
     auto* round = until<GameScene>();
     ASSERT_NE(round, nullptr);
-    Player* tank = round->tankOf(1);
+    Player* tank = round->sim.tankOf(1);
     ASSERT_NE(tank, nullptr);
     const double angle = tank->angle;
     (*pads)[0].axes[sf::Joystick::X] = 100; // turn right
@@ -212,7 +212,7 @@ TEST_F(ControllerPlay, AControllerAloneStartsPlaysAndLeavesAGame) {
     tank->cooldown = 0;
     tap(0, 0);
     int bullets = 0;
-    for (const auto& object : round->objects) {
+    for (const auto& object : round->sim.objects) {
         bullets += object->kind == ObjectKind::Bullet;
     }
     EXPECT_EQ(bullets, 1) << "fire shot";
@@ -225,7 +225,7 @@ TEST_F(ControllerPlay, KeysAndControllerHoldTogetherAndUnpluggingLetsGo) {
     seedRandom(6);
     app.currentScene = std::make_unique<GameScene>(true, true, false, false, "test-over");
     auto* round = current<GameScene>();
-    Player* tank = round->tankOf(2);
+    Player* tank = round->sim.tankOf(2);
     ASSERT_NE(tank, nullptr);
     (*pads)[1].connected = true;
     (*pads)[1].axes[sf::Joystick::Y] = -100; // stick forward
@@ -237,7 +237,7 @@ TEST_F(ControllerPlay, KeysAndControllerHoldTogetherAndUnpluggingLetsGo) {
     release.key = {};
     release.key.code = sf::Keyboard::Up;
     dispatchEvent(release);
-    EXPECT_TRUE(tank->forwardHeld) << "the stick still holds it";
+    EXPECT_TRUE(round->pendingInput(2).holds(TankControl::Forward)) << "the stick still holds it";
 
     (*pads)[1].pressed[0] = true;
     pass();
@@ -246,7 +246,7 @@ TEST_F(ControllerPlay, KeysAndControllerHoldTogetherAndUnpluggingLetsGo) {
     EXPECT_FALSE(tank->forwardHeld);
     EXPECT_FALSE(tank->fireHeld) << "its held button is let go too";
     dispatchEvent(testing_support::keyPressedEvent(sf::Keyboard::Up));
-    EXPECT_TRUE(tank->forwardHeld) << "the keys still work";
+    EXPECT_TRUE(round->pendingInput(2).holds(TankControl::Forward)) << "the keys still work";
 }
 
 TEST_F(ControllerPlay, MenusAnswerTheDirectionsAndTheButtons) {

@@ -1,7 +1,7 @@
 #include "game/Bullet.h"
-#include "support/GameTestSupport.h"
 #include "app/Random.h"
 #include "scenes/GameScene.h"
+#include "support/GameTestSupport.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <cmath>
@@ -19,12 +19,12 @@ protected:
 
     // Lists a bullet with the given velocity at (x, y).
     template <typename T> T* fire(double x, double y, double vx, double vy) {
-        auto bullet = std::make_unique<T>(x, y, 0.0, 1.0f);
+        auto bullet = std::make_unique<T>(x, y, 0.0, 1.0f, 0);
         bullet->vx = vx;
         bullet->vy = vy;
         T* raw = bullet.get();
-        bullet->scene = &scene;
-        scene.objects.push_front(std::move(bullet));
+        bullet->scene = &scene.sim;
+        scene.sim.addObject(std::move(bullet));
         return raw;
     }
 };
@@ -36,14 +36,10 @@ double headingDegrees(const Bullet& b) {
 } // namespace
 
 TEST_F(BulletFixture, SpreadIsOneDrawOfTenFifthsOfADegree) {
-    for (unsigned seed = 1; seed <= 40; ++seed) {
-        seedRandom(seed);
-        const int draw = nextRandom() % 10;
-        const int next = nextRandom();
-        seedRandom(seed);
-        Bullet bullet(100, 100, 30, 4.9f);
-        EXPECT_EQ(nextRandom(), next);
-        EXPECT_NEAR(headingDegrees(bullet), 30 + draw / 5.0 - 1.0, 1e-5) << "seed " << seed;
+    for (int number = 0; number < 40; ++number) {
+        const Bullet bullet(100, 100, 30, 4.9f, number);
+        const int draw = number % 10;
+        EXPECT_NEAR(headingDegrees(bullet), 30 + draw / 5.0 - 1.0, 1e-5) << "draw " << number;
         EXPECT_NEAR(std::hypot(bullet.vx, bullet.vy), 4.9, 1e-6);
         EXPECT_EQ(bullet.bounds, sf::FloatRect(95, 95, 10, 10)) << "its box sits on it";
     }
@@ -64,12 +60,12 @@ TEST_F(BulletFixture, ReflectsOnTheFirstTickItsBoxOverlapsAWall) {
         {"top wall", 90, 110, -1.5, -4.6, bottomWallRect(1, 0, 2), false},
     };
     for (const Case& c : cases) {
-        scene.walls = openGrid();
-        scene.objects.clear();
+        scene.sim.walls = openGrid();
+        scene.sim.objects.clear();
         if (c.vertical) {
-            scene.walls.at(0, 1).rightWall = true;
+            scene.sim.walls.at(0, 1).rightWall = true;
         } else {
-            scene.walls.at(1, 0).bottomWall = true;
+            scene.sim.walls.at(1, 0).bottomWall = true;
         }
         Bullet* bullet = fire<Bullet>(c.x, c.y, c.vx, c.vy);
         int tick = 0;
@@ -105,12 +101,12 @@ TEST_F(BulletFixture, SecondConsecutiveReflectionPushesSideways) {
         {"y axis", 90, 55, 0.5, 1.0, false, 91 - 2.0, 55 - 1.0, -0.5, -1.0},
     };
     for (const Case& c : cases) {
-        scene.walls = openGrid();
-        scene.objects.clear();
+        scene.sim.walls = openGrid();
+        scene.sim.objects.clear();
         if (c.vertical) {
-            scene.walls.at(0, 1).rightWall = true;
+            scene.sim.walls.at(0, 1).rightWall = true;
         } else {
-            scene.walls.at(1, 0).bottomWall = true;
+            scene.sim.walls.at(1, 0).bottomWall = true;
         }
         Bullet* bullet = fire<Bullet>(c.x, c.y, c.vx, c.vy);
         bullet->update();
@@ -142,7 +138,7 @@ TEST_F(BulletFixture, BoardEdgeReflectsWithinHalfTheBox) {
         {true, 588, 12, 2, -2, true, true},
     };
     for (const Case& c : cases) {
-        scene.objects.clear();
+        scene.sim.objects.clear();
         Bullet* bullet =
             c.large ? fire<LargeBullet>(c.x, c.y, c.vx, c.vy) : fire<Bullet>(c.x, c.y, c.vx, c.vy);
         bullet->update();
@@ -193,7 +189,7 @@ TEST_F(BulletFixture, LargeBulletBurstsIntoFifteenFragments) {
     const Case cases[] = {{"fuse runs out", -1, 180}, {"hit a tank", 40, 41}};
     for (const Case& c : cases) {
         for (unsigned seed : {3u, 11u}) {
-            scene.objects.clear();
+            scene.sim.objects.clear();
             LargeBullet* large = fire<LargeBullet>(300, 300, 0.7, -0.3);
             for (int i = 1; i < c.burstUpdate; ++i) {
                 large->update();
@@ -201,23 +197,23 @@ TEST_F(BulletFixture, LargeBulletBurstsIntoFifteenFragments) {
                     large->fuse = 1;
                 }
             }
-            ASSERT_EQ(scene.objects.size(), 1u) << c.name;
+            ASSERT_EQ(scene.sim.objects.size(), 1u) << c.name;
             ASSERT_FALSE(large->dead) << c.name;
             const double burstX = large->x + large->vx;
             const double burstY = large->y + large->vy;
 
-            seedRandom(seed);
+            RandomGenerator drawn(seed);
             std::vector<int> draws;
             for (int i = 0; i <= 30; ++i) {
-                draws.push_back(nextRandom());
+                draws.push_back(drawn.next());
             }
-            seedRandom(seed);
+            scene.sim.random.seed(seed);
             large->update();
             ASSERT_TRUE(large->dead) << c.name;
-            ASSERT_EQ(scene.objects.size(), 16u) << c.name;
+            ASSERT_EQ(scene.sim.objects.size(), 16u) << c.name;
             // Added one by one at the front: the last fragment is first.
             for (int i = 0; i < 15; ++i) {
-                const auto* fragment = dynamic_cast<const Bullet*>(scene.objects[14 - i].get());
+                const auto* fragment = dynamic_cast<const Bullet*>(scene.sim.objects[14 - i].get());
                 ASSERT_NE(fragment, nullptr);
                 ASSERT_EQ(dynamic_cast<const LargeBullet*>(fragment), nullptr);
                 const double heading = 24 * i + (draws[2 * i] % 10) / 5.0 - 1.0;
@@ -230,9 +226,9 @@ TEST_F(BulletFixture, LargeBulletBurstsIntoFifteenFragments) {
                 EXPECT_EQ(fragment->armTime, 5);
                 EXPECT_EQ(fragment->x, burstX);
                 EXPECT_EQ(fragment->y, burstY);
-                EXPECT_EQ(fragment->scene, &scene);
+                EXPECT_EQ(fragment->scene, &scene.sim);
             }
-            EXPECT_EQ(nextRandom(), draws[30]) << "two draws per fragment";
+            EXPECT_EQ(scene.sim.random.next(), draws[30]) << "two draws per fragment";
         }
     }
 }

@@ -1,9 +1,9 @@
 #include "game/CpuPlayer.h"
-#include "support/GameTestSupport.h"
 #include "app/Random.h"
 #include "game/Bullet.h"
 #include "game/Player.h"
 #include "game/PowerupEntity.h"
+#include "support/GameTestSupport.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,15 +26,15 @@ protected:
 
     void SetUp() override {
         QuietTest::SetUp();
-        scene.powerupTimer = 1 << 30;
+        scene.sim.powerupTimer = 1 << 30;
         clearBoard();
     }
 
     // An empty board on which the round goes on however many tanks are left.
     void clearBoard() {
-        scene.objects.clear();
-        scene.roundState = RoundState::Playing;
-        scene.endCountdown = 1 << 30;
+        scene.sim.objects.clear();
+        scene.sim.roundState = RoundState::Playing;
+        scene.sim.endCountdown = 1 << 30;
     }
 
     Player* addTank(double x, double y, int number, double angle) {
@@ -43,10 +43,11 @@ protected:
 
     // A bullet that is already armed, flying at `heading`.
     void addBullet(double x, double y, double heading) {
-        auto bullet = std::make_unique<Bullet>(x, y, heading, tuning::tankBulletSpeed);
+        auto bullet =
+            std::make_unique<Bullet>(x, y, heading, tuning::tankBulletSpeed, nextRandom());
         bullet->armTime = -1;
-        bullet->scene = &scene;
-        scene.objects.push_front(std::move(bullet));
+        bullet->scene = &scene.sim;
+        scene.sim.addObject(std::move(bullet));
     }
 
     // Plays up to `ticks` ticks with `brain` driving tank 1 until `done`
@@ -56,16 +57,17 @@ protected:
             if (done()) {
                 return tick;
             }
-            if (Player* self = scene.tankOf(1)) {
-                brain.think(scene, *self);
+            SeatInputs inputs{};
+            if (const Player* self = scene.sim.tankOf(1)) {
+                inputs[0] = brain.think(scene.sim, *self);
             }
-            scene.update();
+            scene.sim.step(inputs);
         }
         return ticks;
     }
 
     bool alive(int number) const {
-        const Player* tank = scene.tankOf(number);
+        const Player* tank = scene.sim.tankOf(number);
         return tank != nullptr && !tank->dead;
     }
 };
@@ -84,7 +86,7 @@ TEST_F(CpuFixture, FiresWhenAReboundReachesAnOpponent) {
     }
     for (const CpuLevel level : {CpuLevel::Normal, CpuLevel::Hard}) {
         clearBoard();
-        scene.walls = walls;
+        scene.sim.walls = walls;
         addTank(150, 90, 1, 90);
         addTank(330, 90, 2, 180);
         CpuPlayer brain(level, 7);
@@ -92,7 +94,7 @@ TEST_F(CpuFixture, FiresWhenAReboundReachesAnOpponent) {
         std::map<std::uint64_t, sf::Vector2<double>> launched;
         bool rebounded = false;
         play(brain, 600, [&] {
-            for (const auto& object : scene.objects) {
+            for (const auto& object : scene.sim.objects) {
                 if (object->kind != ObjectKind::Bullet) {
                     continue;
                 }
@@ -101,10 +103,10 @@ TEST_F(CpuFixture, FiresWhenAReboundReachesAnOpponent) {
                     launched[bullet->serial] = {bullet->vx, bullet->vy};
                 }
             }
-            const Player* target = scene.tankOf(2);
+            const Player* target = scene.sim.tankOf(2);
             if (target != nullptr && target->dead) {
                 const auto* killer = static_cast<const Bullet*>(
-                    firstColliding(scene.objects, ObjectKind::Bullet, target->bounds));
+                    firstColliding(scene.sim.objects, ObjectKind::Bullet, target->bounds));
                 const sf::Vector2<double> start = launched.at(killer->serial);
                 rebounded = start.x != killer->vx || start.y != killer->vy;
             }
@@ -121,7 +123,7 @@ TEST_F(CpuFixture, HoldsFireWhenTheShotWouldComeBackIntoItself) {
     // now would rebound into the shooter on its way to the opponent.
     WallGrid walls = openGrid();
     walls.at(4, 4).rightWall = true;
-    scene.walls = walls;
+    scene.sim.walls = walls;
     const auto setUp = [&] {
         clearBoard();
         addTank(272, 270, 1, 0)->cooldown = 0;
@@ -149,7 +151,7 @@ TEST_F(CpuFixture, HoldsFireWhenTheShotWouldComeBackIntoItself) {
 }
 
 TEST_F(CpuFixture, StepsOutOfTheWayOfAnIncomingBullet) {
-    scene.walls = openGrid();
+    scene.sim.walls = openGrid();
     for (const double heading : {0.0, 90.0, 180.0, 225.0}) {
         // Without anyone at the controls the bullet destroys the tank.
         clearBoard();
@@ -180,12 +182,12 @@ TEST_F(CpuFixture, HeadsForAPowerup) {
     walls.at(8, 7).bottomWall = true;
     for (const CpuLevel level : {CpuLevel::Easy, CpuLevel::Normal, CpuLevel::Hard}) {
         clearBoard();
-        scene.walls = walls;
+        scene.sim.walls = walls;
         Player* self = addTank(90, 90, 1, 180);
         addTank(510, 510, 2, 0);
         auto powerup = std::make_unique<PowerupEntity>(SpeedType, 4, 3);
-        powerup->scene = &scene;
-        scene.objects.push_back(std::move(powerup));
+        powerup->scene = &scene.sim;
+        scene.sim.list(std::move(powerup));
         CpuPlayer brain(level, 5);
         const int ticks = play(brain, 600, [&] { return self->powerup != nullptr; });
         EXPECT_NE(self->powerup, nullptr) << levelName(level);
@@ -194,34 +196,35 @@ TEST_F(CpuFixture, HeadsForAPowerup) {
     }
 }
 
-TEST_F(CpuFixture, NeverDrawsFromTheRoundsRandomNumbers) {
+// Thinking only looks: the round, its random numbers included, is the same
+// before and after.
+TEST_F(CpuFixture, NeverChangesTheRound) {
     // A whole round of four computer players, with powerups dropping often.
     seedRandom(5);
     GameScene round(true, true, true, true, "cpu-round-over");
     std::vector<CpuPlayer> brains;
     for (int number = 1; number <= 4; ++number) {
         brains.emplace_back(static_cast<CpuLevel>(number % 3),
-                            cpuSeed(round.walls, round.spawnCells, number));
+                            cpuSeed(round.sim.walls, round.sim.spawnCells, number));
     }
     int shots = 0;
     unsigned tick = 1;
-    for (; tick <= 3000 && round.roundState == RoundState::Playing; ++tick) {
-        round.powerupTimer = std::min(round.powerupTimer, 60);
-        seedRandom(tick);
-        const int expected = nextRandom();
-        seedRandom(tick);
+    for (; tick <= 3000 && round.sim.roundState == RoundState::Playing; ++tick) {
+        round.sim.powerupTimer = std::min(round.sim.powerupTimer, 60);
+        const std::uint64_t before = round.sim.hash();
+        SeatInputs inputs{};
         for (int number = 1; number <= 4; ++number) {
-            if (Player* tank = round.tankOf(number)) {
-                brains[number - 1].think(round, *tank);
-                shots += tank->firePressPending ? 1 : 0;
+            if (const Player* tank = round.sim.tankOf(number)) {
+                inputs[number - 1] = brains[number - 1].think(round.sim, *tank);
+                shots += inputs[number - 1].firePressed ? 1 : 0;
             }
         }
-        ASSERT_EQ(nextRandom(), expected) << "tick " << tick;
-        round.update();
+        ASSERT_EQ(round.sim.hash(), before) << "tick " << tick;
+        round.sim.step(inputs);
     }
     // The brains did play: they fired, and the round came to an end.
     EXPECT_GT(shots, 0);
-    EXPECT_EQ(round.roundState, RoundState::RoundOver);
+    EXPECT_EQ(round.sim.roundState, RoundState::RoundOver);
 }
 
 TEST_F(CpuFixture, ARoundWithComputerPlayersReplaysAlike) {
@@ -234,7 +237,7 @@ TEST_F(CpuFixture, ARoundWithComputerPlayersReplaysAlike) {
             round.giveToComputer(number, static_cast<CpuLevel>(number - 1));
         }
         round.keyPressed(sf::Keyboard::Numpad8);
-        for (int tick = 0; tick < 900 && round.roundState == RoundState::Playing; ++tick) {
+        for (int tick = 0; tick < 900 && round.sim.roundState == RoundState::Playing; ++tick) {
             if (tick % 40 == 0) {
                 round.keyPressed(sf::Keyboard::Numpad0);
             } else if (tick % 40 == 5) {
@@ -242,12 +245,12 @@ TEST_F(CpuFixture, ARoundWithComputerPlayersReplaysAlike) {
             }
             round.update();
             for (int number = 1; number <= 4; ++number) {
-                if (const Player* tank = round.tankOf(number)) {
+                if (const Player* tank = round.sim.tankOf(number)) {
                     trail.insert(trail.end(), {tank->x, tank->y, tank->angle});
                 }
             }
         }
-        trail.push_back(round.winner);
+        trail.push_back(round.sim.winner);
     };
     std::vector<double> first;
     std::vector<double> second;
@@ -256,7 +259,7 @@ TEST_F(CpuFixture, ARoundWithComputerPlayersReplaysAlike) {
     // other addresses, and the brains must not care.
     std::vector<std::unique_ptr<Bullet>> spoilers;
     for (int i = 0; i < 64; ++i) {
-        spoilers.push_back(std::make_unique<Bullet>(0.0, 0.0, 0.0, 1.0f));
+        spoilers.push_back(std::make_unique<Bullet>(0.0, 0.0, 0.0, 1.0f, nextRandom()));
     }
     for (std::size_t i = 0; i < spoilers.size(); i += 2) {
         spoilers[i].reset();

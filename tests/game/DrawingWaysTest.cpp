@@ -1,4 +1,4 @@
-#include "support/GameTestSupport.h"
+#include "app/Random.h"
 #include "assets/AssetLoader.h"
 #include "game/Bullet.h"
 #include "game/Light.h"
@@ -8,6 +8,7 @@
 #include "scenes/WallLayers.h"
 #include "support/BusyRound.h"
 #include "support/CellByCellLight.h"
+#include "support/GameTestSupport.h"
 #include "support/SpriteBySprite.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -28,7 +29,7 @@ enum class Way { Straightforward, Batched };
 
 std::vector<Player*> tanksIn(const GameScene& scene) {
     std::vector<Player*> tanks;
-    for (const auto& object : scene.objects) {
+    for (const auto& object : scene.sim.objects) {
         if (object->kind == ObjectKind::Player) {
             tanks.push_back(static_cast<Player*>(object.get()));
         }
@@ -51,17 +52,18 @@ void addTheRestOfPlay(GameScene& round) {
         Player& tank = *tanks[shot % tanks.size()];
         tank.addObject(std::make_unique<Light>(tuning::muzzleFlashColour, shot, 2 * shot % 10,
                                                tuning::muzzleFlashFalloff));
-        tank.addObject(std::make_unique<Bullet>(tank.x + 3 * shot, tank.y + 20, 33.0 * shot, 4.9f));
+        tank.addObject(std::make_unique<Bullet>(tank.x + 3 * shot, tank.y + 20, 33.0 * shot, 4.9f,
+                                                nextRandom()));
         if (shot % 2 == 1) {
             tank.addObject(std::make_unique<LargeBullet>(100.0 + 37 * shot, 200.0 + 11 * shot,
-                                                         10.0 * shot, 2.0f));
+                                                         10.0 * shot, 2.0f, nextRandom()));
         }
     }
     for (int type = 0; type < tuning::powerupTypes; ++type) {
         auto powerup = std::make_unique<PowerupEntity>(type, 2 + type, 7);
-        powerup->scene = &round;
+        powerup->scene = &round.sim;
         powerup->age = 20.0f * type;
-        round.objects.push_back(std::move(powerup));
+        round.sim.list(std::move(powerup));
     }
 }
 
@@ -73,7 +75,7 @@ protected:
     // must already be the straightforward ones.
     static sf::Image render(GameScene& scene, sf::RenderTexture& target, Way way) {
         if (way == Way::Straightforward) {
-            wallLayers().draw(scene.walls);
+            wallLayers().draw(scene.sim.walls);
         }
         target.setView(target.getDefaultView());
         target.clear(sf::Color(20, 30, 40));
@@ -122,7 +124,7 @@ protected:
                                render(*straightforward, target, Way::Straightforward)))
             << "seed " << seed << (restOfPlay ? " with the rest of play" : "");
         for (GameScene* scene : {batched.get(), straightforward.get()}) {
-            scene->roundState = RoundState::RoundOver;
+            scene->sim.roundState = RoundState::RoundOver;
             scene->cameraZoom = 1.37;
             scene->curtainGapFast = 60;
         }
@@ -134,7 +136,7 @@ protected:
 
 int lightsIn(const GameScene& scene) {
     int lights = 0;
-    for (const auto& object : scene.objects) {
+    for (const auto& object : scene.sim.objects) {
         lights += object->kind == ObjectKind::Light || object->kind == ObjectKind::Player;
     }
     return lights;
@@ -144,8 +146,8 @@ int lightsIn(const GameScene& scene) {
 
 TEST_F(DrawingWays, SingleLightGivesTheSamePixelsInTwoDrawCalls) {
     testsupport::TestRound scene{openGrid()};
-    scene.walls.at(2, 2).rightWall = true;
-    scene.walls.at(4, 1).bottomWall = true;
+    scene.sim.walls.at(2, 2).rightWall = true;
+    scene.sim.walls.at(4, 1).bottomWall = true;
     struct Case {
         sf::Color colour;
         int falloff;
@@ -173,7 +175,7 @@ TEST_F(DrawingWays, SingleLightGivesTheSamePixelsInTwoDrawCalls) {
 
     for (const Case& c : cases) {
         Light light(c.colour, 2, 2, c.falloff);
-        light.scene = &scene;
+        light.scene = &scene.sim;
         CellByCellLight reference(light);
         sf::Image images[2];
         for (Light* drawn : {static_cast<Light*>(&reference), &light}) {
@@ -218,7 +220,7 @@ TEST_F(DrawingWays, BusyRoundGivesIdenticalFramesBothWays) {
     // The end-of-round camera scales and moves the board by fractions of a
     // pixel, which puts cell edges between pixel centres.
     for (GameScene* scene : {batched.get(), straightforward.get()}) {
-        scene->roundState = RoundState::RoundOver;
+        scene->sim.roundState = RoundState::RoundOver;
         scene->cameraZoom = 1.37;
         scene->curtainGapFast = 60;
     }
@@ -279,7 +281,7 @@ TEST_F(DrawingWays, ShippedTanksAtEveryHeadingGiveTheSamePixelsBothWays) {
                 GameScene& scene = way == Way::Batched ? static_cast<GameScene&>(batched)
                                                        : static_cast<GameScene&>(straightforward);
                 if (way == Way::Straightforward) {
-                    wallLayers().draw(scene.walls);
+                    wallLayers().draw(scene.sim.walls);
                 }
                 sf::View view = target.getDefaultView();
                 view.zoom(zoom);
@@ -330,8 +332,8 @@ TEST_F(DrawingWays, KeptWallLayersShowTheMazeOfTheSceneDrawn) {
     EXPECT_TRUE(samePixels(render(closed, target, Way::Batched), closedReference));
     EXPECT_TRUE(samePixels(render(open, target, Way::Batched), openReference));
 
-    open.walls.at(3, 4).rightWall = true;
-    open.walls.at(6, 2).bottomWall = true;
+    open.sim.walls.at(3, 4).rightWall = true;
+    open.sim.walls.at(6, 2).bottomWall = true;
     const sf::Image changed = render(open, target, Way::Batched);
     EXPECT_TRUE(samePixels(changed, render(open, target, Way::Straightforward)));
     // The new walls' tops are black where the board was before.

@@ -1,6 +1,6 @@
 #include "game/GameObject.h"
-#include "support/GameTestSupport.h"
 #include "scenes/GameScene.h"
+#include "support/GameTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,15 @@ public:
     Probe(ObjectKind kind, sf::FloatRect box) : GameObject(kind) { bounds = box; }
     void update() override {}
     void draw(sf::RenderTarget&) override {}
+    void save(StateWriter&) const override {}
 };
 
 struct ListFixture : ::testing::Test {
     testsupport::TestRound scene;
     GameObject* append(ObjectKind kind, sf::FloatRect box) {
-        scene.objects.push_back(std::make_unique<Probe>(kind, box));
-        scene.objects.back()->scene = &scene;
-        return scene.objects.back().get();
+        scene.sim.list(std::make_unique<Probe>(kind, box));
+        scene.sim.objects.back()->scene = &scene.sim;
+        return scene.sim.objects.back().get();
     }
 };
 
@@ -38,8 +39,8 @@ TEST_F(ListFixture, FindCollidingReturnsTheFirstOverlapFromTheFront) {
     EXPECT_EQ(seeker->findColliding(ObjectKind::Bullet), first);
     // Something added later lies in front of everything.
     seeker->addObject(std::make_unique<Probe>(ObjectKind::Bullet, sf::FloatRect(10, 10, 1, 1)));
-    GameObject* added = scene.objects.front().get();
-    EXPECT_EQ(added->scene, &scene);
+    GameObject* added = scene.sim.objects.front().get();
+    EXPECT_EQ(added->scene, &scene.sim);
     EXPECT_EQ(seeker->findColliding(ObjectKind::Bullet), added);
     EXPECT_EQ(seeker->findColliding(ObjectKind::PowerupEntity), nullptr);
 }
@@ -53,22 +54,22 @@ TEST_F(ListFixture, AddObjectPutsNewObjectsInFrontInOrderOfAdding) {
     GameObject* bRaw = b.get();
     tank->addObject(std::move(a));
     tank->addObject(std::move(b));
-    ASSERT_EQ(scene.objects.size(), 4u);
-    EXPECT_EQ(scene.objects[0].get(), bRaw);
-    EXPECT_EQ(scene.objects[1].get(), aRaw);
-    EXPECT_EQ(scene.objects[2].get(), tank);
-    EXPECT_EQ(scene.objects[3].get(), other);
+    ASSERT_EQ(scene.sim.objects.size(), 4u);
+    EXPECT_EQ(scene.sim.objects[0].get(), bRaw);
+    EXPECT_EQ(scene.sim.objects[1].get(), aRaw);
+    EXPECT_EQ(scene.sim.objects[2].get(), tank);
+    EXPECT_EQ(scene.sim.objects[3].get(), other);
 }
 
 TEST_F(ListFixture, MarkingDeadOnlyAffectsListedObjects) {
     GameObject* listed = append(ObjectKind::Player, {0, 0, 30, 30});
     Probe unlisted(ObjectKind::Light, {});
-    unlisted.scene = &scene;
+    unlisted.scene = &scene.sim;
     unlisted.markDead();
     EXPECT_FALSE(unlisted.dead);
     listed->removeObject(&unlisted);
     EXPECT_FALSE(unlisted.dead);
     listed->markDead();
     EXPECT_TRUE(listed->dead);
-    EXPECT_EQ(scene.objects.size(), 1u) << "marking never erases";
+    EXPECT_EQ(scene.sim.objects.size(), 1u) << "marking never erases";
 }

@@ -1,6 +1,6 @@
 #include "game/Light.h"
-#include "support/GameTestSupport.h"
 #include "scenes/GameScene.h"
+#include "support/GameTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -82,9 +82,9 @@ TEST(LightFade, MarkedDeadWhenItsStrengthRunsOut) {
     };
     for (const Case& c : {Case{30, 8}, Case{255, 64}}) {
         testsupport::TestRound scene;
-        scene.objects.push_back(std::make_unique<Light>(sf::Color(1, 2, 3, c.strength), 0, 0, 5));
-        Light& light = static_cast<Light&>(*scene.objects.back());
-        light.scene = &scene;
+        scene.sim.list(std::make_unique<Light>(sf::Color(1, 2, 3, c.strength), 0, 0, 5));
+        Light& light = static_cast<Light&>(*scene.sim.objects.back());
+        light.scene = &scene.sim;
         for (int update = 1; update < c.deadOnUpdate; ++update) {
             light.update();
             ASSERT_FALSE(light.dead) << c.strength << " update " << update;
@@ -98,10 +98,10 @@ TEST(LightFade, MarkedDeadWhenItsStrengthRunsOut) {
 
 TEST(LightDrawing, BrightensAndTintsCellByCell) {
     testsupport::TestRound scene{openGrid()};
-    scene.walls.at(2, 2).rightWall = true; // (3, 2) only by a detour of 3 steps
+    scene.sim.walls.at(2, 2).rightWall = true; // (3, 2) only by a detour of 3 steps
     const sf::Color colour(200, 100, 50, 90);
     Light light(colour, 2, 2, 30);
-    light.scene = &scene;
+    light.scene = &scene.sim;
 
     const sf::Color background(100, 100, 100);
     sf::RenderTexture target;

@@ -1,7 +1,7 @@
 #include "game/MazeRoutes.h"
-#include "support/GameTestSupport.h"
 #include "app/Random.h"
 #include "game/Maze.h"
+#include "support/GameTestSupport.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -10,6 +10,9 @@
 using testsupport::openGrid;
 
 namespace {
+
+// The generator the mazes here are drawn from.
+RandomGenerator mazeRandom;
 
 constexpr int cells = tuning::boardCells;
 
@@ -124,8 +127,8 @@ TEST(MazeRoutes, OnAnOpenBoardTheWayIsAsLongAsTheCityBlockDistance) {
 
 TEST(MazeRoutes, WaysThroughGeneratedMazesAreShortestAndWalkable) {
     for (unsigned seed = 1; seed <= 40; ++seed) {
-        seedRandom(seed);
-        const WallGrid walls = generateMaze();
+        mazeRandom.seed(seed);
+        const WallGrid walls = generateMaze(mazeRandom);
         std::vector<MazeRoutes> from;
         for (int i = 0; i < cells * cells; ++i) {
             from.emplace_back(walls, sf::Vector2i(i / cells, i % cells));

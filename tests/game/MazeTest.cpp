@@ -1,12 +1,15 @@
 #include "game/Maze.h"
-#include "support/GameTestSupport.h"
 #include "app/Random.h"
+#include "support/GameTestSupport.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <numeric>
 
 namespace {
+
+// The generator the mazes here are drawn from.
+RandomGenerator mazeRandom;
 
 constexpr int cells = tuning::boardCells;
 constexpr int seeds = 3000;
@@ -81,8 +84,8 @@ struct Components {
 
 TEST(Maze, CarvedPassagesFormOneTreeOverTheReachedCells) {
     for (unsigned seed = 1; seed <= seeds; ++seed) {
-        seedRandom(seed);
-        const WallGrid walls = carvePassages();
+        mazeRandom.seed(seed);
+        const WallGrid walls = carvePassages(mazeRandom);
         ASSERT_TRUE(edgeFlagsSet(walls)) << "seed " << seed;
         Components components(walls);
         ASSERT_FALSE(components.cycle) << "seed " << seed;
@@ -95,13 +98,13 @@ TEST(Maze, CarvedPassagesFormOneTreeOverTheReachedCells) {
 
 TEST(Maze, ExtraOpeningsAreTheDrawnCounts) {
     for (unsigned seed = 1; seed <= seeds; ++seed) {
-        seedRandom(seed);
-        const WallGrid carved = carvePassages();
-        const int vertical = nextRandom() % 4 + 4;
-        const int horizontal = nextRandom() % 4 + 4;
+        mazeRandom.seed(seed);
+        const WallGrid carved = carvePassages(mazeRandom);
+        const int vertical = mazeRandom.next() % 4 + 4;
+        const int horizontal = mazeRandom.next() % 4 + 4;
 
-        seedRandom(seed);
-        const WallGrid full = generateMaze();
+        mazeRandom.seed(seed);
+        const WallGrid full = generateMaze(mazeRandom);
         ASSERT_TRUE(edgeFlagsSet(full)) << "seed " << seed;
         const WallCounts before = countOpenings(carved);
         const WallCounts after = countOpenings(full);
@@ -119,13 +122,13 @@ TEST(Maze, ExtraOpeningsAreTheDrawnCounts) {
 
 TEST(Maze, SameSeedSameMazeAndSameDrawsUsed) {
     for (unsigned seed = 1; seed <= seeds; ++seed) {
-        seedRandom(seed);
-        const WallGrid first = generateMaze();
-        const int nextAfterFirst = nextRandom();
-        seedRandom(seed);
-        const WallGrid second = generateMaze();
+        mazeRandom.seed(seed);
+        const WallGrid first = generateMaze(mazeRandom);
+        const int nextAfterFirst = mazeRandom.next();
+        mazeRandom.seed(seed);
+        const WallGrid second = generateMaze(mazeRandom);
         ASSERT_EQ(first, second) << "seed " << seed;
-        ASSERT_EQ(nextRandom(), nextAfterFirst) << "seed " << seed;
+        ASSERT_EQ(mazeRandom.next(), nextAfterFirst) << "seed " << seed;
     }
 }
 
@@ -143,9 +146,9 @@ TEST(Maze, WalkCandidatesAreLeftRightUpDownAndEachStepDrawsOnce) {
     };
     for (unsigned seed = 1; seed <= 20; ++seed) {
         for (const Case& c : cases) {
-            seedRandom(seed);
-            const int draw = nextRandom();
-            const int afterOneDraw = nextRandom();
+            mazeRandom.seed(seed);
+            const int draw = mazeRandom.next();
+            const int afterOneDraw = mazeRandom.next();
             const sf::Vector2i chosen = c.unvisited[draw % c.unvisited.size()];
 
             VisitedCells visited;
@@ -167,12 +170,12 @@ TEST(Maze, WalkCandidatesAreLeftRightUpDownAndEachStepDrawsOnce) {
                 expected.at(c.start.x, c.start.y).bottomWall = false;
             }
 
-            seedRandom(seed);
-            carveFrom(walls, visited, c.start);
+            mazeRandom.seed(seed);
+            carveFrom(mazeRandom, walls, visited, c.start);
             // The other free neighbours are not adjacent to the chosen cell,
             // so the walk stops there after exactly one draw.
             EXPECT_EQ(walls, expected) << c.name << ", seed " << seed;
-            EXPECT_EQ(nextRandom(), afterOneDraw) << c.name << ", seed " << seed;
+            EXPECT_EQ(mazeRandom.next(), afterOneDraw) << c.name << ", seed " << seed;
             EXPECT_TRUE(visited[chosen.x][chosen.y]) << c.name;
         }
     }
@@ -185,13 +188,13 @@ TEST(Maze, ExtraOpeningsDrawXThenY) {
     walls.at(3, 5).bottomWall = true;
     walls.at(5, 3).rightWall = true;
     for (unsigned seed = 1; seed <= 50; ++seed) {
-        seedRandom(seed);
-        nextRandom();
-        nextRandom();
+        mazeRandom.seed(seed);
+        mazeRandom.next();
+        mazeRandom.next();
         const auto drawUntil = [](int wantX, int wantY) {
             while (true) {
-                const int x = nextRandom() % 10;
-                const int y = nextRandom() % 10;
+                const int x = mazeRandom.next() % 10;
+                const int y = mazeRandom.next() % 10;
                 if (x == wantX && y == wantY) {
                     return;
                 }
@@ -199,13 +202,13 @@ TEST(Maze, ExtraOpeningsDrawXThenY) {
         };
         drawUntil(3, 5);
         drawUntil(5, 3);
-        const int next = nextRandom();
+        const int next = mazeRandom.next();
 
         WallGrid opened = walls;
-        seedRandom(seed);
-        openExtraWalls(opened);
+        mazeRandom.seed(seed);
+        openExtraWalls(mazeRandom, opened);
         EXPECT_EQ(opened, testsupport::openGrid()) << "seed " << seed;
-        EXPECT_EQ(nextRandom(), next) << "seed " << seed;
+        EXPECT_EQ(mazeRandom.next(), next) << "seed " << seed;
     }
 }
 
@@ -219,11 +222,11 @@ TEST(Maze, ExtraOpeningsStopWhenNoClosedWallIsLeft) {
         }
     }
     for (unsigned seed = 1; seed <= 50; ++seed) {
-        seedRandom(seed);
-        const int vertical = nextRandom() % 4 + 4;
+        mazeRandom.seed(seed);
+        const int vertical = mazeRandom.next() % 4 + 4;
         WallGrid opened = walls;
-        seedRandom(seed);
-        openExtraWalls(opened);
+        mazeRandom.seed(seed);
+        openExtraWalls(mazeRandom, opened);
         EXPECT_EQ(countOpenings(opened).openRight, vertical) << "seed " << seed;
         EXPECT_EQ(countOpenings(opened).openBottom, countOpenings(walls).openBottom);
     }

@@ -1,10 +1,11 @@
 #include "game/Player.h"
-#include "support/GameTestSupport.h"
 #include "app/Colours.h"
+#include "app/Random.h"
 #include "game/Bullet.h"
 #include "game/Powerup.h"
 #include "game/PowerupEntity.h"
 #include "scenes/GameScene.h"
+#include "support/GameTestSupport.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -20,29 +21,29 @@ protected:
     void SetUp() override {
         QuietTest::SetUp();
         // Rounds with a single tank must not end while we watch.
-        scene.endCountdown = 1 << 30;
-        scene.powerupTimer = 1 << 30;
+        scene.sim.endCountdown = 1 << 30;
+        scene.sim.powerupTimer = 1 << 30;
     }
 
     Player* addTank(sf::Vector2i cell, int number, double angle) {
         auto tank = std::make_unique<Player>(cell, number);
         tank->angle = angle;
-        tank->scene = &scene;
+        tank->scene = &scene.sim;
         Player* raw = tank.get();
-        scene.objects.push_back(std::move(tank));
+        scene.sim.list(std::move(tank));
         return raw;
     }
 
     template <typename T> T* addFront(std::unique_ptr<T> object) {
-        object->scene = &scene;
+        object->scene = &scene.sim;
         T* raw = object.get();
-        scene.objects.push_front(std::move(object));
+        scene.sim.addObject(std::move(object));
         return raw;
     }
 
     int count(ObjectKind kind) const {
         int n = 0;
-        for (const auto& object : scene.objects) {
+        for (const auto& object : scene.sim.objects) {
             n += object->kind == kind;
         }
         return n;
@@ -76,10 +77,10 @@ TEST_F(TankFixture, KeysTurnAndDrive) {
         {"other layouts are ignored", 1, {sf::Keyboard::Up, sf::Keyboard::I}, 0, 0},
     };
     for (const Case& c : cases) {
-        scene.objects.clear();
+        scene.sim.objects.clear();
         Player* tank = addTank({4, 4}, c.number, 30);
         for (sf::Keyboard::Key key : c.held) {
-            tank->keyPressed(key);
+            testsupport::pressKey(*tank, key);
         }
         double angle = 30;
         double x = tank->x;
@@ -94,16 +95,15 @@ TEST_F(TankFixture, KeysTurnAndDrive) {
         EXPECT_NEAR(tank->x, x, 1e-9) << c.name;
         EXPECT_NEAR(tank->y, y, 1e-9) << c.name;
         for (sf::Keyboard::Key key : c.held) {
-            tank->keyReleased(key);
+            testsupport::releaseKey(*tank, key);
         }
-        EXPECT_FALSE(tank->forwardHeld || tank->backHeld || tank->leftHeld || tank->rightHeld)
-            << c.name;
+        EXPECT_EQ(tank->input.held, 0) << c.name;
     }
 }
 
 TEST_F(TankFixture, StopsAtWallsAndSlidesAlongThem) {
-    scene.walls.at(1, 1).rightWall = true; // tank wall x 118..122
-    scene.walls.at(1, 2).rightWall = true;
+    scene.sim.walls.at(1, 1).rightWall = true; // tank wall x 118..122
+    scene.sim.walls.at(1, 2).rightWall = true;
     struct Case {
         const char* name;
         double angle;
@@ -111,9 +111,9 @@ TEST_F(TankFixture, StopsAtWallsAndSlidesAlongThem) {
     };
     const Case cases[] = {{"head on", 0, 0}, {"at 45 degrees", 45, 2 * std::sin(M_PI / 4)}};
     for (const Case& c : cases) {
-        scene.objects.clear();
+        scene.sim.objects.clear();
         Player* tank = addTank({1, 1}, 1, c.angle);
-        tank->keyPressed(sf::Keyboard::W);
+        testsupport::pressKey(*tank, sf::Keyboard::W);
         for (int tick = 0; tick < 20; ++tick) {
             tank->update();
         }
@@ -160,14 +160,14 @@ TEST_F(TankFixture, FiringFollowsPressesAndCooldown) {
         {"a tap during a hold fires no extra shot", {{1, true}, {35, true}, {35, false}}, {30}},
     };
     for (const Case& c : cases) {
-        scene.objects.clear();
+        scene.sim.objects.clear();
         Player* tank = addTank({4, 4}, 1, 0);
         std::vector<int> shots;
         for (int tick = 1; tick <= 60; ++tick) {
             for (const Event& e : c.events) {
                 if (e.tick == tick) {
-                    e.press ? tank->keyPressed(sf::Keyboard::Space)
-                            : tank->keyReleased(sf::Keyboard::Space);
+                    e.press ? testsupport::pressKey(*tank, sf::Keyboard::Space)
+                            : testsupport::releaseKey(*tank, sf::Keyboard::Space);
                 }
             }
             const int before = count(ObjectKind::Bullet);
@@ -175,8 +175,8 @@ TEST_F(TankFixture, FiringFollowsPressesAndCooldown) {
             if (count(ObjectKind::Bullet) > before) {
                 shots.push_back(tick);
                 // Bullet in front of its muzzle flash, both in front of the tank.
-                EXPECT_EQ(scene.objects[0]->kind, ObjectKind::Bullet);
-                EXPECT_EQ(scene.objects[1]->kind, ObjectKind::Light);
+                EXPECT_EQ(scene.sim.objects[0]->kind, ObjectKind::Bullet);
+                EXPECT_EQ(scene.sim.objects[1]->kind, ObjectKind::Light);
             }
         }
         EXPECT_EQ(shots, c.shots) << c.name;
@@ -184,54 +184,71 @@ TEST_F(TankFixture, FiringFollowsPressesAndCooldown) {
 }
 
 // Keys, a controller and the computer may hold one control at once: it is
-// released only when the last of them lets go.
-TEST_F(TankFixture, ControlsHeldBySeveralSourcesStayHeldUntilAllLetGo) {
+// released only when the last of them lets go, and a press between two ticks
+// reaches the tick even if the key is up again.
+TEST(ControlHolds, ControlsHeldBySeveralSourcesStayHeldUntilAllLetGo) {
+    ControlHolds holds;
+    holds.press(TankControl::Forward, InputSource::Keyboard);
+    holds.press(TankControl::Forward, InputSource::Gamepad);
+    holds.release(TankControl::Forward, InputSource::Keyboard);
+    EXPECT_TRUE(holds.take().holds(TankControl::Forward)) << "the controller still holds it";
+    holds.release(TankControl::Forward, InputSource::Gamepad);
+    EXPECT_FALSE(holds.take().holds(TankControl::Forward));
+
+    holds.press(TankControl::Left, InputSource::Computer);
+    holds.release(TankControl::Left, InputSource::Gamepad); // never held by it
+    EXPECT_TRUE(holds.take().holds(TankControl::Left));
+    holds.release(TankControl::Left, InputSource::Computer);
+    EXPECT_FALSE(holds.take().holds(TankControl::Left));
+
+    holds.press(TankControl::Fire, InputSource::Keyboard);
+    holds.release(TankControl::Fire, InputSource::Keyboard);
+    const TankInput tap = holds.take();
+    EXPECT_TRUE(tap.firePressed);
+    EXPECT_FALSE(tap.holds(TankControl::Fire));
+    EXPECT_FALSE(holds.take().firePressed) << "a press reaches one tick only";
+}
+
+// A shot uses the press up: the trigger has to be pressed again, however
+// long fire stays held.
+TEST_F(TankFixture, AShotUsesThePressUp) {
     Player* tank = addTank({4, 4}, 1, 0);
-    tank->keyPressed(sf::Keyboard::W);
-    tank->controlPressed(TankControl::Forward, InputSource::Gamepad);
-    tank->keyReleased(sf::Keyboard::W);
-    EXPECT_TRUE(tank->forwardHeld) << "the controller still holds it";
-    tank->controlReleased(TankControl::Forward, InputSource::Gamepad);
-    EXPECT_FALSE(tank->forwardHeld);
-
-    tank->controlPressed(TankControl::Left, InputSource::Computer);
-    tank->controlReleased(TankControl::Left, InputSource::Gamepad); // never held by it
-    EXPECT_TRUE(tank->leftHeld);
-    tank->controlReleased(TankControl::Left, InputSource::Computer);
-    EXPECT_FALSE(tank->leftHeld);
-
-    // Fire: a shot uses the press up whoever holds the trigger.
     tank->cooldown = 0;
-    tank->keyPressed(sf::Keyboard::Space);
-    tank->controlPressed(TankControl::Fire, InputSource::Gamepad);
+    tank->input.setHeld(TankControl::Fire, true);
+    tank->input.firePressed = true;
     tank->update();
     EXPECT_EQ(count(ObjectKind::Bullet), 1);
     EXPECT_FALSE(tank->fireHeld);
-    tank->keyReleased(sf::Keyboard::Space);
-    tank->controlPressed(TankControl::Fire, InputSource::Keyboard);
-    EXPECT_TRUE(tank->fireHeld);
+    tank->cooldown = 0;
+    tank->update();
+    EXPECT_EQ(count(ObjectKind::Bullet), 1) << "held without a new press";
+    tank->input.firePressed = true;
+    tank->cooldown = 5;
+    tank->update();
+    EXPECT_EQ(count(ObjectKind::Bullet), 1) << "pressed again while the gun cools down";
+    EXPECT_TRUE(tank->fireHeld) << "the press waits for the gun";
 }
 
 TEST_F(TankFixture, TapWithAPowerupActsLikeAShortPress) {
     Player* rapid = addTank({2, 2}, 1, 0);
     rapid->cooldown = 0;
     rapid->equipPowerup(makePowerup(RapidFireType));
-    rapid->keyPressed(sf::Keyboard::Space);
-    rapid->keyReleased(sf::Keyboard::Space);
+    testsupport::pressKey(*rapid, sf::Keyboard::Space);
+    testsupport::releaseKey(*rapid, sf::Keyboard::Space);
     for (int tick = 0; tick < 30; ++tick) {
         rapid->update();
     }
     EXPECT_EQ(count(ObjectKind::Bullet), 1) << "rapid fire stops with the key";
 
-    scene.objects.clear();
+    scene.sim.objects.clear();
     Player* large = addTank({6, 6}, 2, 0);
     large->cooldown = 0;
     large->equipPowerup(makePowerup(LargeBulletType));
-    large->keyPressed(sf::Keyboard::RControl);
-    large->keyReleased(sf::Keyboard::RControl);
+    testsupport::pressKey(*large, sf::Keyboard::RControl);
+    testsupport::releaseKey(*large, sf::Keyboard::RControl);
     large->update();
     ASSERT_EQ(count(ObjectKind::Bullet), 1);
-    EXPECT_NE(dynamic_cast<LargeBullet*>(scene.objects.front().get()), nullptr);
+    EXPECT_NE(dynamic_cast<LargeBullet*>(scene.sim.objects.front().get()), nullptr);
     EXPECT_EQ(large->powerup, nullptr) << "the effect is used up by the tap";
     EXPECT_FALSE(large->fireHeld);
 }
@@ -241,7 +258,7 @@ TEST_F(TankFixture, OwnBulletKillsOnlyOnceArmed) {
     addTank({8, 8}, 2, 0); // keeps the round going
     tank->bulletSpeed = 0; // the shot stays on the muzzle, over the tank
     tank->cooldown = 1;
-    tank->keyPressed(sf::Keyboard::Space);
+    scene.keyPressed(sf::Keyboard::Space);
     scene.update();
     ASSERT_EQ(count(ObjectKind::Bullet), 1);
     for (int tick = 1; tick <= 4; ++tick) {
@@ -266,14 +283,15 @@ TEST_F(TankFixture, OnlyTheFirstBulletInListOrderCounts) {
         {"arming large bullet passes through", true, 10, false},
     };
     for (const Case& c : cases) {
-        scene.objects.clear();
+        scene.sim.objects.clear();
         Player* tank = addTank({4, 4}, 1, 0);
         const sf::FloatRect overTank(265, 265, 10, 10);
-        Bullet* back = addFront(std::make_unique<Bullet>(270, 270, 0, 0.0f));
+        Bullet* back = addFront(std::make_unique<Bullet>(270, 270, 0, 0.0f, nextRandom()));
         back->armTime = -1;
         back->bounds = overTank;
-        Bullet* front = c.frontLarge ? addFront(std::make_unique<LargeBullet>(270, 270, 0, 0.0f))
-                                     : addFront(std::make_unique<Bullet>(270, 270, 0, 0.0f));
+        Bullet* front =
+            c.frontLarge ? addFront(std::make_unique<LargeBullet>(270, 270, 0, 0.0f, nextRandom()))
+                         : addFront(std::make_unique<Bullet>(270, 270, 0, 0.0f, nextRandom()));
         front->armTime = c.frontArmTime;
         front->bounds = overTank;
         tank->update();
@@ -285,9 +303,10 @@ TEST_F(TankFixture, OnlyTheFirstBulletInListOrderCounts) {
         }
         if (c.expectDead) {
             // The death flash in the tank's colour lies in front.
-            auto* flash = dynamic_cast<Light*>(scene.objects.front().get());
+            auto* flash = dynamic_cast<Light*>(scene.sim.objects.front().get());
             ASSERT_NE(flash, nullptr) << c.name;
-            EXPECT_EQ(flash->colour, playerColours[1]);
+            EXPECT_EQ(flash->tintOf, tank->number);
+            EXPECT_EQ(flash->colour.a, 255);
             EXPECT_EQ(flash->falloff, 45);
         }
     }
@@ -296,7 +315,7 @@ TEST_F(TankFixture, OnlyTheFirstBulletInListOrderCounts) {
 TEST_F(TankFixture, BulletThatKilledStillKillsLaterInTheSameTick) {
     Player* first = addTank({4, 4}, 1, 0);
     Player* second = addTank({4, 4}, 2, 0);
-    Bullet* bullet = addFront(std::make_unique<Bullet>(270, 270, 0, 0.0f));
+    Bullet* bullet = addFront(std::make_unique<Bullet>(270, 270, 0, 0.0f, nextRandom()));
     bullet->vx = bullet->vy = 0;
     bullet->armTime = -1;
     scene.update();
@@ -308,7 +327,7 @@ TEST_F(TankFixture, BulletThatKilledStillKillsLaterInTheSameTick) {
 TEST_F(TankFixture, OwnLightFollowsOneTickLate) {
     Player* tank = addTank({1, 1}, 1, 0);
     tank->x = 118; // 2 px before the next cell
-    tank->keyPressed(sf::Keyboard::W);
+    testsupport::pressKey(*tank, sf::Keyboard::W);
     EXPECT_EQ(tank->light, nullptr);
     tank->update();
     ASSERT_NE(tank->light, nullptr);
@@ -341,7 +360,7 @@ TEST_F(TankFixture, RapidFireWhileHeldAndStopsWhenItEnds) {
     Player* tank = addTank({4, 4}, 1, 0);
     tank->cooldown = 0;
     tank->equipPowerup(makePowerup(RapidFireType));
-    tank->keyPressed(sf::Keyboard::Space);
+    testsupport::pressKey(*tank, sf::Keyboard::Space);
     std::vector<int> shots;
     for (int tick = 1; tick <= 400; ++tick) {
         const int before = count(ObjectKind::Bullet);
@@ -367,22 +386,22 @@ TEST_F(TankFixture, LargeBulletPowerupFiresOneLargeShot) {
     };
     const Case cases[] = {{"gun ready", 1, true}, {"gun cooling down", 5, false}};
     for (const Case& c : cases) {
-        scene.objects.clear();
+        scene.sim.objects.clear();
         Player* tank = addTank({4, 4}, 1, 0);
         tank->cooldown = c.cooldownAtPress;
         tank->equipPowerup(makePowerup(LargeBulletType));
         EXPECT_TRUE(tank->largeShots);
-        tank->keyPressed(sf::Keyboard::Space);
+        testsupport::pressKey(*tank, sf::Keyboard::Space);
         tank->update();
         EXPECT_EQ(tank->powerup, nullptr) << c.name << ": used up by the press";
         EXPECT_FALSE(tank->largeShots) << c.name;
         // Later shots are basic ones.
         for (int tick = 0; tick < 30; ++tick) {
-            tank->keyPressed(sf::Keyboard::Space);
+            testsupport::pressKey(*tank, sf::Keyboard::Space);
             tank->update();
         }
         int large = 0;
-        for (const auto& object : scene.objects) {
+        for (const auto& object : scene.sim.objects) {
             large += dynamic_cast<LargeBullet*>(object.get()) != nullptr;
         }
         EXPECT_EQ(large, c.expectLarge ? 1 : 0) << c.name;
@@ -395,13 +414,13 @@ TEST_F(TankFixture, PowerupPickUp) {
     Player* second = addTank({4, 4}, 2, 0);
     auto* front = addFront(std::make_unique<PowerupEntity>(RapidFireType, 4, 4));
     auto* behind = addFront(std::make_unique<PowerupEntity>(LargeBulletType, 4, 4));
-    std::swap(scene.objects[0], scene.objects[1]); // `front` first
+    std::swap(scene.sim.objects[0], scene.sim.objects[1]); // `front` first
     first->update();
     EXPECT_EQ(first->lastPowerupType, RapidFireType) << "the front one is taken";
     EXPECT_TRUE(first->autoFire);
     EXPECT_TRUE(front->dead);
     EXPECT_FALSE(behind->dead);
-    scene.objects.pop_front(); // the scene's visit removes the taken one
+    scene.sim.objects.pop_front(); // the scene's visit removes the taken one
     first->update();
     EXPECT_FALSE(behind->dead) << "a tank carrying an effect leaves others";
     second->update();

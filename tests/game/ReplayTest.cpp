@@ -29,8 +29,7 @@ std::uint64_t bitsOf(double value) {
 // Plays one round of four from `seed` with keys pressed and released by a
 // generator of the test's own; returns the digest of how it went.
 std::uint64_t playRound(unsigned seed) {
-    seedRandom(seed);
-    GameScene round(true, true, true, true, "replay-over");
+    GameScene round(true, true, true, true, "replay-over", DropPace{}, RoundSeed{seed, 0});
     std::uint64_t keysState = seed * 2654435761u + 1;
     const auto nextKey = [&keysState] {
         keysState ^= keysState << 13;
@@ -40,7 +39,7 @@ std::uint64_t playRound(unsigned seed) {
     };
     std::uint64_t digest = 1469598103934665603ull;
     int tick = 0;
-    for (; tick < 2400 && round.roundState == RoundState::Playing; ++tick) {
+    for (; tick < 2400 && round.sim.roundState == RoundState::Playing; ++tick) {
         for (int number = 1; number <= 4; ++number) {
             const KeyLayout& keys = keyLayouts[number];
             for (sf::Keyboard::Key key :
@@ -57,7 +56,7 @@ std::uint64_t playRound(unsigned seed) {
         }
         round.update();
         if (tick % 60 == 0) {
-            for (const auto& object : round.objects) {
+            for (const auto& object : round.sim.objects) {
                 if (const auto* tank = dynamic_cast<const Player*>(object.get())) {
                     fold(digest, bitsOf(tank->x));
                     fold(digest, bitsOf(tank->y));
@@ -70,8 +69,9 @@ std::uint64_t playRound(unsigned seed) {
         }
     }
     fold(digest, static_cast<std::uint64_t>(tick));
-    fold(digest, static_cast<std::uint64_t>(round.winner + 1));
-    fold(digest, static_cast<std::uint64_t>(nextRandom()));
+    fold(digest, static_cast<std::uint64_t>(round.sim.winner + 1));
+    // The whole state as the round names it, its random numbers included.
+    fold(digest, round.sim.hash());
     return digest;
 }
 
@@ -83,5 +83,5 @@ TEST(Replay, SeededRoundsPlayTheSameEverywhere) {
     for (unsigned seed = 1; seed <= 12; ++seed) {
         fold(digest, playRound(seed));
     }
-    EXPECT_EQ(digest, 0x8ebc94032713fd4full) << std::hex << digest;
+    EXPECT_EQ(digest, 0xfa7ea48e7dcc1383ull) << std::hex << digest;
 }

@@ -1,10 +1,10 @@
 #include "game/ShotTrace.h"
-#include "support/GameTestSupport.h"
 #include "app/Random.h"
 #include "game/Bullet.h"
 #include "game/Maze.h"
 #include "game/Player.h"
 #include "game/Powerup.h"
+#include "support/GameTestSupport.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -35,8 +35,8 @@ protected:
 
     void SetUp() override {
         QuietTest::SetUp();
-        scene.endCountdown = 1 << 30;
-        scene.powerupTimer = 1 << 30;
+        scene.sim.endCountdown = 1 << 30;
+        scene.sim.powerupTimer = 1 << 30;
     }
 
     // A tank whose gun is ready.
@@ -51,12 +51,13 @@ protected:
     // first state is checked against `expected`.
     Outcome fireForReal(Player* shooter, Player* target, unsigned seed, const Shot& expected,
                         int horizon) {
-        seedRandom(seed);
-        shooter->controlPressed(TankControl::Fire, InputSource::Keyboard);
-        scene.update();
-        shooter->controlReleased(TankControl::Fire, InputSource::Keyboard);
+        scene.sim.random.seed(seed);
+        SeatInputs inputs{};
+        inputs[shooter->number - 1].setHeld(TankControl::Fire, true);
+        inputs[shooter->number - 1].firePressed = true;
+        scene.sim.step(inputs);
         const Bullet* bullet = nullptr;
-        for (const auto& object : scene.objects) {
+        for (const auto& object : scene.sim.objects) {
             if (object->kind == ObjectKind::Bullet) {
                 bullet = static_cast<const Bullet*>(object.get());
             }
@@ -81,7 +82,7 @@ protected:
             }
             // Gone, or bursting: either way this shot is over.
             bool flying = false;
-            for (const auto& object : scene.objects) {
+            for (const auto& object : scene.sim.objects) {
                 flying = flying || (object.get() == bullet && !object->dead);
             }
             if (!flying) {
@@ -92,15 +93,15 @@ protected:
     }
 };
 
-// The spread a Bullet made right after seedRandom(seed) draws.
+// The spread of a Bullet made right after its round's generator was seeded
+// with `seed`.
 float spreadAfter(unsigned seed) {
-    seedRandom(seed);
-    return static_cast<float>(nextRandom() % 10) / 5.0f - 1.0f;
+    return static_cast<float>(RandomGenerator(seed).next() % 10) / 5.0f - 1.0f;
 }
 
 WallGrid mazeOf(unsigned seed) {
-    seedRandom(seed);
-    return generateMaze();
+    RandomGenerator drawn(seed);
+    return generateMaze(drawn);
 }
 
 // A board with every wall but those around the shooter's cell (1, 1).
@@ -134,10 +135,10 @@ TEST_F(ShotTraceFixture, TracedShotsEndAsRealShotsEnd) {
     };
     int ends[4] = {};
     for (const Case& c : cases) {
-        scene.walls = c.walls;
+        scene.sim.walls = c.walls;
         // Headings off the round numbers, so that shots graze walls too.
         for (double heading = 1.5; heading < 360; heading += c.large ? 12 : 4) {
-            scene.objects.clear();
+            scene.sim.objects.clear();
             Player* shooter = addTank(c.shooter.x, c.shooter.y, 1, heading);
             Player* target = addTank(c.target.x, c.target.y, 2, 0);
             if (c.large) {
@@ -155,7 +156,7 @@ TEST_F(ShotTraceFixture, TracedShotsEndAsRealShotsEnd) {
             other.x = c.target.x;
             other.y = c.target.y;
             const int horizon = tuning::bulletLifetime;
-            const ShotTrace traced = traceShot(scene.walls, shot, self, {other}, horizon);
+            const ShotTrace traced = traceShot(scene.sim.walls, shot, self, {other}, horizon);
             const Outcome predicted{traced.end, traced.ticks};
             const Outcome real = fireForReal(shooter, target, seed, shot, horizon);
             ASSERT_EQ(predicted, real) << c.name << ", heading " << heading << ": traced "

@@ -42,7 +42,7 @@ std::vector<double> trailOfRound(bool pokeComputer) {
     GameScene round(true, true, false, false, "trail-over");
     round.giveToComputer(2, CpuLevel::Hard);
     std::vector<double> trail;
-    for (int tick = 0; tick < 600 && round.roundState == RoundState::Playing; ++tick) {
+    for (int tick = 0; tick < 600 && round.sim.roundState == RoundState::Playing; ++tick) {
         if (pokeComputer) {
             const Key keys[] = {Key::Up, Key::Left, Key::RControl};
             round.keyPressed(keys[tick % 3]);
@@ -50,7 +50,7 @@ std::vector<double> trailOfRound(bool pokeComputer) {
             round.controllerPressed(2, PadInput::Down);
         }
         round.update();
-        for (const auto& object : round.objects) {
+        for (const auto& object : round.sim.objects) {
             if (const auto* tank = dynamic_cast<const Player*>(object.get())) {
                 trail.insert(trail.end(), {double(tank->number), tank->x, tank->y, tank->angle});
             }
@@ -97,12 +97,12 @@ TEST_F(ComputerSlots, DigitsGiveEmptySlotsToTheComputerAndFireTakesThemOver) {
     app.cpuLevel = 2;
     GameScene* round = until<GameScene>();
     ASSERT_NE(round, nullptr);
-    EXPECT_EQ(round->joined, (std::array<bool, 4>{true, false, false, true}));
+    EXPECT_EQ(round->sim.joined, (std::array<bool, 4>{true, false, false, true}));
     ASSERT_NE(round->computerPlayers[3], nullptr);
     EXPECT_EQ(round->computerPlayers[3]->level(), CpuLevel::Hard);
     EXPECT_EQ(round->computerPlayers[0], nullptr);
-    EXPECT_TRUE(round->tankOf(4)->computerDriven);
-    EXPECT_FALSE(round->tankOf(1)->computerDriven);
+    EXPECT_TRUE((round->computerPlayers[4 - 1] != nullptr));
+    EXPECT_FALSE((round->computerPlayers[1 - 1] != nullptr));
 }
 
 TEST_F(ComputerSlots, ControllerButtonsAddAndRemoveComputerPlayers) {
@@ -139,11 +139,11 @@ TEST_F(ComputerSlots, TheComputersTankAnswersOnlyToItsBrain) {
     seedRandom(23);
     GameScene round(true, true, false, false, "still-over");
     round.giveToComputer(2, CpuLevel::Hard);
-    for (int tick = 0; tick < 60 * 60 && round.roundState == RoundState::Playing; ++tick) {
+    for (int tick = 0; tick < 60 * 60 && round.sim.roundState == RoundState::Playing; ++tick) {
         round.update();
     }
-    EXPECT_EQ(round.roundState, RoundState::RoundOver);
-    EXPECT_EQ(round.winner, 2);
+    EXPECT_EQ(round.sim.roundState, RoundState::RoundOver);
+    EXPECT_EQ(round.sim.winner, 2);
 }
 
 TEST_F(ComputerSlots, AMatchKeepsItsComputerPlayersUntilAPersonTakesOver) {
@@ -155,7 +155,7 @@ TEST_F(ComputerSlots, AMatchKeepsItsComputerPlayersUntilAPersonTakesOver) {
     GameScene* round = until<GameScene>();
     ASSERT_NE(round, nullptr);
     ASSERT_NE(round->computerPlayers[2], nullptr);
-    for (auto& object : round->objects) {
+    for (auto& object : round->sim.objects) {
         if (auto* tank = dynamic_cast<Player*>(object.get())) {
             tank->dead = tank->number != 3;
         }
@@ -174,5 +174,5 @@ TEST_F(ComputerSlots, AMatchKeepsItsComputerPlayersUntilAPersonTakesOver) {
     round = until<GameScene>();
     ASSERT_NE(round, nullptr);
     EXPECT_EQ(round->computerPlayers[2], nullptr);
-    EXPECT_FALSE(round->tankOf(3)->computerDriven);
+    EXPECT_FALSE((round->computerPlayers[3 - 1] != nullptr));
 }

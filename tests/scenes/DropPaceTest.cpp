@@ -1,9 +1,9 @@
-#include "support/GameTestSupport.h"
 #include "app/Loop.h"
 #include "app/Random.h"
 #include "game/PowerupEntity.h"
 #include "scenes/GameScene.h"
 #include "scenes/Transition.h"
+#include "support/GameTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,26 +24,23 @@ protected:
 // directly keeps the pace.
 TEST_F(DropPaceTest, PowerupsDropAtTheRoundsPaceAndTheNextRoundKeepsIt) {
     const DropPace pace{5, 3, 20, 4};
-    seedRandom(9);
-    const int firstDraw = static_cast<int>(nextRandom());
-    seedRandom(9);
-    GameScene normal(true, true, false, false, "");
-    EXPECT_EQ(normal.powerupTimer, firstDraw % tuning::firstDropRange + tuning::firstDropBase);
+    const RoundSeed seed{9, 0};
+    const int firstDraw = RandomGenerator(seed.value()).next();
+    GameScene normal(true, true, false, false, "", DropPace{}, seed);
+    EXPECT_EQ(normal.sim.powerupTimer, firstDraw % tuning::firstDropRange + tuning::firstDropBase);
 
-    seedRandom(9);
-    GameScene scene(true, true, false, false, "", pace);
-    ASSERT_EQ(scene.powerupTimer, firstDraw % pace.firstRange + pace.firstBase);
+    GameScene scene(true, true, false, false, "", pace, seed);
+    ASSERT_EQ(scene.sim.powerupTimer, firstDraw % pace.firstRange + pace.firstBase);
     std::vector<int> drops;
     for (int tick = 1; tick <= 200; ++tick) {
-        const bool due = scene.powerupTimer == 1;
-        seedRandom(1000 + tick);
-        const int laterDraw = static_cast<int>(nextRandom());
-        seedRandom(1000 + tick);
+        const bool due = scene.sim.powerupTimer == 1;
+        const int laterDraw = RandomGenerator(1000 + tick).next();
+        scene.sim.random.seed(1000 + tick);
         scene.update();
         if (due) {
             drops.push_back(tick);
-            ASSERT_EQ(scene.powerupTimer, laterDraw % pace.laterRange + pace.laterBase);
-            ASSERT_NE(dynamic_cast<PowerupEntity*>(scene.objects.back().get()), nullptr);
+            ASSERT_EQ(scene.sim.powerupTimer, laterDraw % pace.laterRange + pace.laterBase);
+            ASSERT_NE(dynamic_cast<PowerupEntity*>(scene.sim.objects.back().get()), nullptr);
         }
     }
     ASSERT_GE(drops.size(), 8u);
@@ -54,7 +51,7 @@ TEST_F(DropPaceTest, PowerupsDropAtTheRoundsPaceAndTheNextRoundKeepsIt) {
         EXPECT_LT(drops[i] - drops[i - 1], pace.laterBase + pace.laterRange);
     }
 
-    for (auto& object : scene.objects) {
+    for (auto& object : scene.sim.objects) {
         object->dead = true;
     }
     for (int tick = 0; tick < 200 && !app.nextScene; ++tick) {
@@ -64,8 +61,8 @@ TEST_F(DropPaceTest, PowerupsDropAtTheRoundsPaceAndTheNextRoundKeepsIt) {
     ASSERT_NE(transition, nullptr);
     auto* next = dynamic_cast<GameScene*>(transition->next.get());
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->dropPace.firstBase, pace.firstBase);
-    EXPECT_EQ(next->dropPace.laterRange, pace.laterRange);
-    EXPECT_GE(next->powerupTimer, pace.firstBase);
-    EXPECT_LT(next->powerupTimer, pace.firstBase + pace.firstRange);
+    EXPECT_EQ(next->sim.dropPace.firstBase, pace.firstBase);
+    EXPECT_EQ(next->sim.dropPace.laterRange, pace.laterRange);
+    EXPECT_GE(next->sim.powerupTimer, pace.firstBase);
+    EXPECT_LT(next->sim.powerupTimer, pace.firstBase + pace.firstRange);
 }

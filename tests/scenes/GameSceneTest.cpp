@@ -1,5 +1,4 @@
 #include "scenes/GameScene.h"
-#include "support/GameTestSupport.h"
 #include "app/Colours.h"
 #include "app/Loop.h"
 #include "app/Random.h"
@@ -10,6 +9,7 @@
 #include "game/PowerupEntity.h"
 #include "menu/Menu.h"
 #include "scenes/Transition.h"
+#include "support/GameTestSupport.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ protected:
 
     static std::vector<Player*> tanks(const GameScene& scene) {
         std::vector<Player*> result;
-        for (const auto& object : scene.objects) {
+        for (const auto& object : scene.sim.objects) {
             if (object->kind == ObjectKind::Player) {
                 result.push_back(static_cast<Player*>(object.get()));
             }
@@ -44,17 +44,17 @@ struct ActionCount {
 
 TEST_F(SceneFixture, ConstructionDrawsTimerMazeSpawnCellsThenHeadings) {
     for (unsigned seed = 1; seed <= 500; ++seed) {
-        seedRandom(seed);
-        const int timer = nextRandom() % 100 + 350;
-        const WallGrid maze = generateMaze();
+        const RoundSeed roundSeed{seed, 0};
+        RandomGenerator drawn(roundSeed.value());
+        const int timer = drawn.next() % 100 + 350;
+        const WallGrid maze = generateMaze(drawn);
 
-        seedRandom(seed);
-        GameScene scene(false, true, false, true, "next");
-        ASSERT_EQ(scene.powerupTimer, timer);
-        ASSERT_EQ(scene.walls, maze);
+        GameScene scene(false, true, false, true, "next", DropPace{}, roundSeed);
+        ASSERT_EQ(scene.sim.powerupTimer, timer);
+        ASSERT_EQ(scene.sim.walls, maze);
         for (int i = 0; i < 4; ++i) {
             for (int j = 0; j < i; ++j) {
-                const sf::Vector2i d = scene.spawnCells[i] - scene.spawnCells[j];
+                const sf::Vector2i d = scene.sim.spawnCells[i] - scene.sim.spawnCells[j];
                 ASSERT_GE(d.x * d.x + d.y * d.y, 14) << "seed " << seed;
             }
         }
@@ -63,13 +63,12 @@ TEST_F(SceneFixture, ConstructionDrawsTimerMazeSpawnCellsThenHeadings) {
         const std::vector<Player*> players = tanks(scene);
         ASSERT_EQ(players.size(), 2u);
         EXPECT_EQ(players[0]->number, 2);
-        EXPECT_EQ(cellOf(players[0]->x, players[0]->y), scene.spawnCells[1]);
+        EXPECT_EQ(cellOf(players[0]->x, players[0]->y), scene.sim.spawnCells[1]);
         EXPECT_EQ(players[1]->number, 4);
-        EXPECT_EQ(cellOf(players[1]->x, players[1]->y), scene.spawnCells[3]);
-        EXPECT_EQ(players[0]->scene, &scene);
-        seedRandom(seed);
-        GameScene all(true, true, true, true, "next");
-        ASSERT_EQ(all.spawnCells, scene.spawnCells) << "seed " << seed;
+        EXPECT_EQ(cellOf(players[1]->x, players[1]->y), scene.sim.spawnCells[3]);
+        EXPECT_EQ(players[0]->scene, &scene.sim);
+        GameScene all(true, true, true, true, "next", DropPace{}, roundSeed);
+        ASSERT_EQ(all.sim.spawnCells, scene.sim.spawnCells) << "seed " << seed;
         ASSERT_EQ(tanks(all).size(), 4u);
     }
 }
@@ -78,35 +77,35 @@ TEST_F(SceneFixture, PowerupsDropOnTheirTimerWhilePlaying) {
     for (unsigned seed : {1u, 2u, 3u}) {
         seedRandom(seed);
         GameScene scene(true, true, false, false, "next");
-        const int first = scene.powerupTimer;
+        const int first = scene.sim.powerupTimer;
         EXPECT_GE(first, 350);
         EXPECT_LE(first, 449);
         std::vector<int> dropTicks;
         int interval = first;
         for (int tick = 1; tick <= 2500; ++tick) {
-            const bool dropDue = scene.powerupTimer == 1;
+            const bool dropDue = scene.sim.powerupTimer == 1;
             const unsigned tickSeed = seed * 10000 + tick;
-            seedRandom(tickSeed);
+            scene.sim.random.seed(tickSeed);
             scene.update();
             if (!dropDue) {
-                ASSERT_EQ(scene.powerupTimer,
+                ASSERT_EQ(scene.sim.powerupTimer,
                           interval - (tick - (dropTicks.empty() ? 0 : dropTicks.back())));
                 continue;
             }
             dropTicks.push_back(tick);
-            seedRandom(tickSeed);
-            const int timer = nextRandom() % 400 + 450;
-            const int type = nextRandom() % 3;
-            const int cellY = nextRandom() % 10;
-            const int cellX = nextRandom() % 10;
-            EXPECT_EQ(scene.powerupTimer, timer);
+            RandomGenerator drawn(tickSeed);
+            const int timer = drawn.next() % 400 + 450;
+            const int type = drawn.next() % 3;
+            const int cellY = drawn.next() % 10;
+            const int cellX = drawn.next() % 10;
+            EXPECT_EQ(scene.sim.powerupTimer, timer);
             interval = timer;
-            auto* dropped = dynamic_cast<PowerupEntity*>(scene.objects.back().get());
+            auto* dropped = dynamic_cast<PowerupEntity*>(scene.sim.objects.back().get());
             ASSERT_NE(dropped, nullptr);
             EXPECT_EQ(dropped->type, type);
             EXPECT_EQ(dropped->cellX, cellX);
             EXPECT_EQ(dropped->cellY, cellY);
-            EXPECT_EQ(dropped->scene, &scene);
+            EXPECT_EQ(dropped->scene, &scene.sim);
         }
         ASSERT_GE(dropTicks.size(), 3u);
         EXPECT_EQ(dropTicks[0], first);
@@ -115,30 +114,30 @@ TEST_F(SceneFixture, PowerupsDropOnTheirTimerWhilePlaying) {
             EXPECT_LE(dropTicks[i] - dropTicks[i - 1], 849);
         }
         // Frozen once the round is over.
-        scene.roundState = RoundState::RoundOver;
-        scene.powerupTimer = 1;
-        const std::size_t listed = scene.objects.size();
+        scene.sim.roundState = RoundState::RoundOver;
+        scene.sim.powerupTimer = 1;
+        const std::size_t listed = scene.sim.objects.size();
         scene.update();
-        EXPECT_EQ(scene.powerupTimer, 1);
-        EXPECT_EQ(scene.objects.size(), listed);
+        EXPECT_EQ(scene.sim.powerupTimer, 1);
+        EXPECT_EQ(scene.sim.objects.size(), listed);
     }
 }
 
 TEST_F(SceneFixture, UpdatePassVisitsListedObjectsOnceAndRemovesTheDead) {
     testsupport::TestRound scene{openGrid()};
     auto tank = std::make_unique<Player>(sf::Vector2i(4, 4), 1);
-    tank->scene = &scene;
+    tank->scene = &scene.sim;
     Player* shooter = tank.get();
-    scene.objects.push_back(std::move(tank));
+    scene.sim.list(std::move(tank));
     auto other = std::make_unique<Player>(sf::Vector2i(8, 8), 2);
-    other->scene = &scene;
-    scene.objects.push_back(std::move(other));
+    other->scene = &scene.sim;
+    scene.sim.list(std::move(other));
     shooter->cooldown = 1;
-    shooter->keyPressed(sf::Keyboard::Space);
+    scene.keyPressed(sf::Keyboard::Space);
 
     scene.update();
-    ASSERT_EQ(scene.objects.size(), 4u);
-    auto* bullet = dynamic_cast<Bullet*>(scene.objects[0].get());
+    ASSERT_EQ(scene.sim.objects.size(), 4u);
+    auto* bullet = dynamic_cast<Bullet*>(scene.sim.objects[0].get());
     ASSERT_NE(bullet, nullptr);
     EXPECT_EQ(bullet->armTime, 5) << "not updated in the tick it was fired";
     EXPECT_FLOAT_EQ(bullet->bounds.left + bullet->bounds.width / 2, static_cast<float>(bullet->x))
@@ -151,7 +150,7 @@ TEST_F(SceneFixture, UpdatePassVisitsListedObjectsOnceAndRemovesTheDead) {
     bullet->dead = true;
     const int cooldown = shooter->cooldown;
     scene.update();
-    EXPECT_EQ(scene.objects.size(), 3u);
+    EXPECT_EQ(scene.sim.objects.size(), 3u);
     EXPECT_EQ(shooter->cooldown, cooldown - 1);
 }
 
@@ -159,20 +158,20 @@ TEST_F(SceneFixture, LastTankWinsAfterTheGracePeriod) {
     testsupport::TestRound scene{openGrid()};
     for (int number : {1, 2, 3}) {
         auto tank = std::make_unique<Player>(sf::Vector2i(number * 2, 2), number);
-        tank->scene = &scene;
-        scene.objects.push_back(std::move(tank));
+        tank->scene = &scene.sim;
+        scene.sim.list(std::move(tank));
     }
     // Two die in the same tick while a third lives on.
-    scene.objects[0]->dead = true;
-    scene.objects[2]->dead = true;
+    scene.sim.objects[0]->dead = true;
+    scene.sim.objects[2]->dead = true;
     for (int tick = 1; tick < 90; ++tick) {
         scene.update();
-        ASSERT_EQ(scene.roundState, RoundState::Playing) << "tick " << tick;
+        ASSERT_EQ(scene.sim.roundState, RoundState::Playing) << "tick " << tick;
     }
     scene.update();
-    EXPECT_EQ(scene.roundState, RoundState::RoundOver);
-    EXPECT_EQ(scene.winner, 2);
-    EXPECT_EQ(scene.endCountdown, 120);
+    EXPECT_EQ(scene.sim.roundState, RoundState::RoundOver);
+    EXPECT_EQ(scene.sim.winner, 2);
+    EXPECT_EQ(scene.bannerHold, 120);
 }
 
 TEST_F(SceneFixture, LastTwoDyingInOneTickIsADraw) {
@@ -181,20 +180,20 @@ TEST_F(SceneFixture, LastTwoDyingInOneTickIsADraw) {
     testsupport::TestRound scene{openGrid()};
     for (int number : {1, 2}) {
         auto tank = std::make_unique<Player>(sf::Vector2i(4, 4), number);
-        tank->scene = &scene;
-        scene.objects.push_back(std::move(tank));
+        tank->scene = &scene.sim;
+        scene.sim.list(std::move(tank));
     }
-    auto bullet = std::make_unique<Bullet>(270, 270, 0, 0.0f);
+    auto bullet = std::make_unique<Bullet>(270, 270, 0, 0.0f, nextRandom());
     bullet->armTime = -1;
-    bullet->scene = &scene;
-    scene.objects.push_front(std::move(bullet));
+    bullet->scene = &scene.sim;
+    scene.sim.addObject(std::move(bullet));
 
     scene.update();
-    EXPECT_EQ(scene.roundState, RoundState::Playing) << "both still counted this tick";
-    EXPECT_EQ(scene.winner, 2);
+    EXPECT_EQ(scene.sim.roundState, RoundState::Playing) << "both still counted this tick";
+    EXPECT_EQ(scene.sim.winner, 2);
     scene.update();
-    EXPECT_EQ(scene.roundState, RoundState::RoundOver);
-    EXPECT_EQ(scene.winner, -1);
+    EXPECT_EQ(scene.sim.roundState, RoundState::RoundOver);
+    EXPECT_EQ(scene.sim.winner, -1);
     ASSERT_FALSE(liveSounds.empty());
     EXPECT_EQ(liveSounds.back().getBuffer(), &Resources::getSoundBuffer("round-end-d"));
     app.audio = false;
@@ -207,7 +206,7 @@ TEST_F(SceneFixture, FinishedRoundRunsItsMatchEndActionEveryTickUntilReplaced) {
     });
     GameScene scene(false, false, false, false, "test-count-runs");
     scene.update();
-    ASSERT_EQ(scene.roundState, RoundState::RoundOver) << "no tanks: a draw at once";
+    ASSERT_EQ(scene.sim.roundState, RoundState::RoundOver) << "no tanks: a draw at once";
     for (int tick = 1; tick < 137; ++tick) {
         scene.update();
         ASSERT_EQ(ActionCount::runs, 0) << "tick " << tick << " after the decision";
@@ -246,7 +245,7 @@ TEST_F(SceneFixture, SupersededSuccessorsAreDestroyedExactlyOnce) {
 TEST_F(SceneFixture, EmptyMatchEndActionStartsTheNextRoundThroughATransition) {
     seedRandom(5);
     GameScene scene(true, false, true, false, "");
-    for (auto& object : scene.objects) {
+    for (auto& object : scene.sim.objects) {
         object->dead = true;
     }
     // The request is repeated until the scene is replaced; each one
@@ -258,7 +257,7 @@ TEST_F(SceneFixture, EmptyMatchEndActionStartsTheNextRoundThroughATransition) {
     ASSERT_NE(transition, nullptr);
     auto* next = dynamic_cast<GameScene*>(transition->next.get());
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->joined, (std::array<bool, 4>{true, false, true, false}));
+    EXPECT_EQ(next->sim.joined, (std::array<bool, 4>{true, false, true, false}));
     EXPECT_EQ(next->matchEndAction, "");
     const std::vector<Player*> players = tanks(*next);
     ASSERT_EQ(players.size(), 2u);
@@ -267,18 +266,21 @@ TEST_F(SceneFixture, EmptyMatchEndActionStartsTheNextRoundThroughATransition) {
     EXPECT_EQ(transition->escapeAction, "menu");
 }
 
-TEST_F(SceneFixture, KeysReachEveryObjectInBothStates) {
+TEST_F(SceneFixture, KeysReachEverySeatInBothStates) {
     seedRandom(9);
     GameScene scene(true, true, false, false, "next");
     const std::vector<Player*> players = tanks(scene);
     scene.keyPressed(sf::Keyboard::W);
     scene.keyPressed(sf::Keyboard::Up);
+    EXPECT_TRUE(scene.pendingInput(1).holds(TankControl::Forward));
+    EXPECT_TRUE(scene.pendingInput(2).holds(TankControl::Forward));
+    scene.update();
     EXPECT_TRUE(players[0]->forwardHeld);
     EXPECT_TRUE(players[1]->forwardHeld);
-    scene.roundState = RoundState::RoundOver;
+    scene.sim.roundState = RoundState::RoundOver;
     players[1]->dead = true;
     scene.keyReleased(sf::Keyboard::Up);
-    EXPECT_FALSE(players[1]->forwardHeld);
+    EXPECT_FALSE(scene.pendingInput(2).holds(TankControl::Forward));
     const double x = players[0]->x;
     scene.update();
     EXPECT_EQ(players[0]->x, x) << "frozen while the round is over";
@@ -322,7 +324,7 @@ TEST_F(DrawFixture, RoundShowsBoardWallsAndTanks) {
     int checkedWalls = 0;
     for (int k = 0; k < 10; ++k) {
         for (int j = 0; j < 9; ++j) {
-            const bool wall = scene.walls.at(k, j).bottomWall;
+            const bool wall = scene.sim.walls.at(k, j).bottomWall;
             const unsigned x = 60 * k + 30;
             const unsigned y = 60 * j + 60;
             const sf::Color top = image.getPixel(x, y - 2);
@@ -340,10 +342,11 @@ TEST_F(DrawFixture, RoundShowsBoardWallsAndTanks) {
     }
     for (int k = 0; k < 9; ++k) {
         for (int j = 0; j < 10; ++j) {
-            const sf::Color expected = scene.walls.at(k, j).rightWall ? sf::Color::Black : board;
+            const sf::Color expected =
+                scene.sim.walls.at(k, j).rightWall ? sf::Color::Black : board;
             EXPECT_EQ(image.getPixel(60 * k + 58, 60 * j + 30), expected) << k << ", " << j;
             EXPECT_EQ(image.getPixel(60 * k + 61, 60 * j + 30), expected) << k << ", " << j;
-            checkedWalls += scene.walls.at(k, j).rightWall;
+            checkedWalls += scene.sim.walls.at(k, j).rightWall;
         }
     }
     EXPECT_GT(checkedWalls, 20);
@@ -363,8 +366,8 @@ TEST_F(DrawFixture, BannerBandsCloseAndDarken) {
     Resources::loadFont("clean"); // no file: an empty font draws no text
     app.uiScale = 1.0f;
     testsupport::TestRound scene{openGrid()};
-    scene.roundState = RoundState::RoundOver;
-    scene.winner = 2;
+    scene.sim.roundState = RoundState::RoundOver;
+    scene.sim.winner = 2;
     struct Case {
         int slow, fast;
         unsigned bandHeight;
@@ -390,4 +393,32 @@ TEST_F(DrawFixture, BannerBandsCloseAndDarken) {
         EXPECT_NE(image.getPixel(5, c.bandHeight), c.band) << c.slow;
         EXPECT_NE(image.getPixel(5, 719 - c.bandHeight), c.band) << c.slow;
     }
+}
+
+// A tick played again after a restore has been seen and heard already: its
+// shake is not started a second time, while a tick never shown before still
+// shakes the board.
+TEST_F(SceneFixture, ATickPlayedAgainAfterARestoreShakesOnlyOnce) {
+    testsupport::TestRound scene{openGrid()};
+    Player* shooter = testsupport::placeTank(scene, 150, 150, 1, 0);
+    shooter->cooldown = 0;
+    testsupport::placeTank(scene, 450, 450, 2, 0);
+    const RoundSnapshot beforeShot = scene.sim.save();
+    app.shakeMagnitude = 0;
+    scene.keyPressed(sf::Keyboard::Space);
+    scene.update();
+    EXPECT_GT(app.shakeMagnitude, 0) << "the shot shakes the board";
+
+    app.shakeMagnitude = 0;
+    ASSERT_TRUE(scene.sim.restore(beforeShot));
+    scene.keyPressed(sf::Keyboard::Space);
+    scene.update();
+    EXPECT_EQ(scene.sim.tick, 1u);
+    EXPECT_EQ(app.shakeMagnitude, 0) << "played again, not shown again";
+
+    scene.sim.tankOf(1)->cooldown = 0;
+    scene.keyReleased(sf::Keyboard::Space);
+    scene.keyPressed(sf::Keyboard::Space);
+    scene.update();
+    EXPECT_GT(app.shakeMagnitude, 0) << "the next tick is new";
 }

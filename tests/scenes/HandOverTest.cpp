@@ -172,7 +172,7 @@ TEST_F(HeldSceneHandOver, QuickPlayIntoARoundInOneLongPass) {
     swapScenes();
     ASSERT_EQ(app.currentScene.get(), round);
 
-    for (auto& object : round->objects) {
+    for (auto& object : round->sim.objects) {
         object->dead = true; // a draw on its next update
     }
     runPass(140); // 137 ticks after the draw the round runs "quick-play-transition"

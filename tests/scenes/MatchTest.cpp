@@ -40,7 +40,7 @@ protected:
     static void finishRound(int winner) {
         GameScene* round = until<GameScene>();
         ASSERT_NE(round, nullptr);
-        for (auto& object : round->objects) {
+        for (auto& object : round->sim.objects) {
             if (auto* tank = dynamic_cast<Player*>(object.get())) {
                 tank->dead = tank->number != winner;
             }
@@ -73,12 +73,14 @@ TEST_F(MatchFlow, MoreGameModesLeadsToAMatchOfTheChosenLength) {
     EXPECT_EQ(menu->submenu->menu->title, "More Game Modes");
     pass(40);
     press(Key::Down); // "Match"
+    press(Key::Down); // "Replays"
     press(Key::Down); // "First to"
     pass();
     press(Key::Enter);
     EXPECT_EQ(app.matchWins, 10);
     press(Key::Right);
     EXPECT_EQ(app.matchWins, 3) << "the arrows step through the choice too";
+    press(Key::Up); // "Replays"
     press(Key::Up); // "Match"
     pass();
     press(Key::Enter);
@@ -116,7 +118,7 @@ TEST_F(MatchFlow, MatchToThreeCountsWinsNotDrawsAndEndsOnTheMenu) {
     press(Key::H);
     GameScene* round = until<GameScene>();
     ASSERT_NE(round, nullptr);
-    EXPECT_EQ(round->joined, (std::array<bool, 4>{true, false, true, false}));
+    EXPECT_EQ(round->sim.joined, (std::array<bool, 4>{true, false, true, false}));
     EXPECT_TRUE(round->pausable());
     finishRound(3);
     finishRound(1);
@@ -179,9 +181,10 @@ TEST_F(MatchFlow, PauseFreezesTheRoundAndResumeLosesNothing) {
     const auto state = [](const GameScene& round) {
         std::ostringstream out;
         out.precision(17);
-        out << round.powerupTimer << ' ' << round.endCountdown << ' '
-            << static_cast<int>(round.roundState) << ' ' << round.objects.size() << '\n';
-        for (const auto& object : round.objects) {
+        out << round.sim.powerupTimer << ' ' << round.sim.endCountdown << ' ' << round.bannerHold
+            << ' ' << static_cast<int>(round.sim.roundState) << ' ' << round.sim.objects.size()
+            << '\n';
+        for (const auto& object : round.sim.objects) {
             if (const auto* tank = dynamic_cast<const Player*>(object.get())) {
                 out << "tank " << tank->x << ' ' << tank->y << ' ' << tank->angle << ' '
                     << tank->cooldown << ' ' << tank->dead << '\n';

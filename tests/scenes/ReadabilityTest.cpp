@@ -386,9 +386,9 @@ TEST_F(Readability, RoundShowsTheCarriedPowerupBesideTheTank) {
         app.fillBoard = fill;
         testsupport::TestRound round;
         auto tank = std::make_unique<Player>(sf::Vector2i(4, 4), 1);
-        tank->scene = &round;
+        tank->scene = &round.sim;
         Player* carrier = tank.get();
-        round.objects.push_back(std::move(tank));
+        round.sim.list(std::move(tank));
         const float scale = BoardFit({size.width, size.height}, fill).scale();
         // The badge's centre in window pixels: the board's centre (300, 300)
         // sits in the middle of the window.
@@ -417,11 +417,11 @@ TEST_F(Readability, BannerReadsAndGrowsWithTheBoard) {
         app.fillBoard = fill;
         testsupport::TestRound round;
         auto tank = std::make_unique<Player>(sf::Vector2i(4, 4), 4);
-        tank->scene = &round;
-        round.objects.push_back(std::move(tank));
-        round.winner = 4;
-        round.roundState = RoundState::RoundOver;
-        round.endCountdown = 120;
+        tank->scene = &round.sim;
+        round.sim.list(std::move(tank));
+        round.sim.winner = 4;
+        round.sim.roundState = RoundState::RoundOver;
+        round.bannerHold = 120;
         // The bands have opened and the result has slid in.
         for (int tick = 0; tick < 90; ++tick) {
             round.update();

@@ -1,8 +1,9 @@
-#include "support/GameTestSupport.h"
+#include "app/Random.h"
 #include "app/Sound.h"
 #include "game/Bullet.h"
 #include "game/Player.h"
 #include "scenes/GameScene.h"
+#include "support/GameTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,15 +27,15 @@ protected:
 
     // An armed, unmoving bullet on `tank`, listed behind it.
     static void shootAt(testsupport::TestRound& round, const Player& tank) {
-        auto bullet = std::make_unique<Bullet>(tank.x, tank.y, 0, 0.0f);
+        auto bullet = std::make_unique<Bullet>(tank.x, tank.y, 0, 0.0f, nextRandom());
         bullet->armTime = -1;
-        bullet->scene = &round;
-        round.objects.push_back(std::move(bullet));
+        bullet->scene = &round.sim;
+        round.sim.list(std::move(bullet));
     }
 
     static int tanksStanding(const GameScene& round) {
         int count = 0;
-        for (const auto& object : round.objects) {
+        for (const auto& object : round.sim.objects) {
             count += object->kind == ObjectKind::Player && !object->dead ? 1 : 0;
         }
         return count;
@@ -67,14 +68,14 @@ TEST_F(RoundResult, ADestroyedTankNeverWins) {
         round.onDecided = [&heard](int winner) { heard = winner; };
         Player* green = leaveGreenAlone(round);
         int tick = 1;
-        for (; tick <= 100 && round.roundState == RoundState::Playing; ++tick) {
+        for (; tick <= 100 && round.sim.roundState == RoundState::Playing; ++tick) {
             if (tick == c.hitOnTick) {
                 shootAt(round, *green);
             }
             round.update();
         }
         EXPECT_EQ(tick - 1, c.decidedOnTick);
-        EXPECT_EQ(round.winner, c.winner);
+        EXPECT_EQ(round.sim.winner, c.winner);
         EXPECT_EQ(heard, c.winner);
         ASSERT_FALSE(liveSounds.empty());
         EXPECT_EQ(liveSounds.back().getBuffer(),
@@ -89,11 +90,11 @@ TEST_F(RoundResult, ADestroyedTankNeverWins) {
 // first update: the box must already be the bullet's own, on the bullet.
 TEST_F(RoundResult, ANewBulletsBoxSitsOnItFromTheStart) {
     testsupport::TestRound round{openGrid()};
-    auto large = std::make_unique<LargeBullet>(212.5, 147.25, 30.0, 1.0f);
-    large->scene = &round;
+    auto large = std::make_unique<LargeBullet>(212.5, 147.25, 30.0, 1.0f, nextRandom());
+    large->scene = &round.sim;
     LargeBullet& burstOne = *large;
-    round.objects.push_back(std::move(large));
-    const Bullet basic(333.0, 41.5, 200.0, 3.0f);
+    round.sim.list(std::move(large));
+    const Bullet basic(333.0, 41.5, 200.0, 3.0f, 0);
 
     struct Case {
         const char* what;
@@ -105,7 +106,7 @@ TEST_F(RoundResult, ANewBulletsBoxSitsOnItFromTheStart) {
     // Fragments are made where the large bullet bursts.
     burstOne.fuse = 1;
     burstOne.update();
-    for (const auto& object : round.objects) {
+    for (const auto& object : round.sim.objects) {
         if (object.get() != &burstOne) {
             cases.push_back(
                 {"fragment", static_cast<const Bullet*>(object.get()), tuning::bulletBoxSize});
@@ -127,8 +128,8 @@ TEST_F(RoundResult, ANewBulletsBoxSitsOnItFromTheStart) {
 TEST_F(RoundResult, ANewBulletIsNotSeenInTheCorner) {
     testsupport::TestRound round{openGrid()};
     Player* cornered = testsupport::placeTank(round, 12, 12, 1, 0);
-    auto fresh = std::make_unique<Bullet>(300.0, 300.0, 0.0, 0.0f);
-    fresh->scene = &round;
-    round.objects.push_front(std::move(fresh));
+    auto fresh = std::make_unique<Bullet>(300.0, 300.0, 0.0, 0.0f, nextRandom());
+    fresh->scene = &round.sim;
+    round.sim.addObject(std::move(fresh));
     EXPECT_EQ(cornered->findColliding(ObjectKind::Bullet), nullptr);
 }

@@ -64,7 +64,7 @@ protected:
 
     static std::set<int> tanksIn(const GameScene& game) {
         std::set<int> numbers;
-        for (const auto& object : game.objects) {
+        for (const auto& object : game.sim.objects) {
             if (object->kind == ObjectKind::Player) {
                 numbers.insert(static_cast<const Player&>(*object).number);
             }
@@ -172,7 +172,7 @@ TEST_F(TankChooseTest, RoundGetsTheJoinedPlayersAndIsHandedOverAfterItsSlide) {
         GameScene* game = selection->startingGame.get();
         ASSERT_NE(game, nullptr);
         for (int player = 1; player <= 4; ++player) {
-            EXPECT_EQ(game->joined[player - 1], group.count(player) == 1);
+            EXPECT_EQ(game->sim.joined[player - 1], group.count(player) == 1);
         }
         EXPECT_EQ(game->matchEndAction, "some-end-action");
         EXPECT_EQ(tanksIn(*game), group);
@@ -208,16 +208,20 @@ TEST_F(TankChooseTest, OnceTheRoundExistsKeysGoToIt) {
     EXPECT_TRUE(selection->joined[0]);
     EXPECT_FALSE(selection->joined[2]);
     EXPECT_TRUE(liveSounds.empty());
-    for (const auto& object : selection->startingGame.get()->objects) {
+    for (const auto& object : selection->startingGame.get()->sim.objects) {
         if (object->kind == ObjectKind::Player) {
             const auto& tank = static_cast<const Player&>(*object);
-            EXPECT_EQ(tank.fireHeld, tank.number == 1) << tank.number;
+            EXPECT_EQ(selection->startingGame.get()->pendingInput(tank.number).firePressed,
+                      tank.number == 1)
+                << tank.number;
         }
     }
     selection->keyReleased(Key::Space);
-    for (const auto& object : selection->startingGame.get()->objects) {
+    for (const auto& object : selection->startingGame.get()->sim.objects) {
         if (object->kind == ObjectKind::Player) {
-            EXPECT_FALSE(static_cast<const Player&>(*object).fireHeld);
+            const auto& tank = static_cast<const Player&>(*object);
+            EXPECT_FALSE(
+                selection->startingGame.get()->pendingInput(tank.number).holds(TankControl::Fire));
         }
     }
     // Escape reaches the round too: no menu while it slides in.

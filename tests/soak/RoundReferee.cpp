@@ -216,16 +216,17 @@ std::string RoundReferee::tankName(int number) const {
 
 void RoundReferee::beforeTick() {
     // Paused, or over: the round's objects stand still this tick.
-    stepping = round->roundState == RoundState::Playing &&
+    stepping = round->sim.roundState == RoundState::Playing &&
                !(round->pauseMenu && !round->pauseMenu->closing);
-    timerBefore = round->powerupTimer;
-    stateBefore = static_cast<int>(round->roundState);
-    winnerBefore = round->winner;
+    timerBefore = round->sim.powerupTimer;
+    stateBefore = static_cast<int>(round->sim.roundState);
+    winnerBefore = round->sim.winner;
 }
 
 void RoundReferee::afterTick() {
     if (!stepping) {
-        if (static_cast<int>(round->roundState) != stateBefore || round->winner != winnerBefore) {
+        if (static_cast<int>(round->sim.roundState) != stateBefore ||
+            round->sim.winner != winnerBefore) {
             fail("the round is decided on time", "the result changed while the round stood still");
         }
         return;
@@ -233,7 +234,7 @@ void RoundReferee::afterTick() {
     // The powerup timer runs down (or is drawn afresh) on every tick the
     // round plays: unchanged, the round was waiting on its way to becoming
     // the current scene and was not updated.
-    if (round->powerupTimer == timerBefore) {
+    if (round->sim.powerupTimer == timerBefore) {
         return;
     }
     ++tick;
@@ -260,7 +261,7 @@ void RoundReferee::look() {
     powerupsNow.clear();
     bullets.clear();
     shots = {};
-    for (const auto& object : round->objects) {
+    for (const auto& object : round->sim.objects) {
         if (const auto* tank = dynamic_cast<const Player*>(object.get())) {
             const int number = tank->number;
             if (number < 1 || number > 4 || tanksNow[number].listed) {
@@ -335,7 +336,7 @@ void RoundReferee::checkWalls(const TankSeen& tank, int number) {
     const int toY = std::min(last, static_cast<int>(std::floor(box.bottom / cell)) + 1);
     for (int cx = fromX; cx <= toX; ++cx) {
         for (int cy = fromY; cy <= toY; ++cy) {
-            const WallCell& walls = round->walls.at(cx, cy);
+            const WallCell& walls = round->sim.walls.at(cx, cy);
             const double right = (cx + 1.0) * cell;
             const double bottom = (cy + 1.0) * cell;
             const bool intoRight =
@@ -529,8 +530,8 @@ void RoundReferee::checkFlight(const Bullet& bullet, BulletRecord& record) {
     const double reachedX = from.x + from.vx;
     const double reachedY = from.y + from.vy;
     const Box box = squareAround(reachedX, reachedY, size);
-    const WallTouch sure = touchedWalls(round->walls, box, slack);
-    const WallTouch maybe = touchedWalls(round->walls, box, -slack);
+    const WallTouch sure = touchedWalls(round->sim.walls, box, slack);
+    const WallTouch maybe = touchedWalls(round->sim.walls, box, -slack);
     constexpr double exact = 1e-9;
     const bool edgeXSure = reachedX < edge - exact || reachedX > far + exact;
     const bool edgeXMaybe = reachedX <= edge + exact || reachedX >= far - exact;
@@ -622,8 +623,8 @@ void RoundReferee::checkThroughWalls(const Bullet& bullet, BulletRecord& record)
             const int other = static_cast<int>(std::floor(along / cell));
             bool walled = false;
             if (line >= 1 && line <= last && other >= 0 && other <= last) {
-                const WallCell& walls =
-                    upright ? round->walls.at(line - 1, other) : round->walls.at(other, line - 1);
+                const WallCell& walls = upright ? round->sim.walls.at(line - 1, other)
+                                                : round->sim.walls.at(other, line - 1);
                 walled = upright ? walls.rightWall : walls.bottomWall;
             }
             if (std::abs(now - side) > 1 || (walled && nearestEnd > rounding)) {
@@ -875,7 +876,7 @@ void RoundReferee::checkPowerupsTaken() {
     // A powerup taken in a tick is cleared from the board in that same tick:
     // the round visits the tanks first. So one that landed and was taken in
     // one tick is never seen at all.
-    const bool landed = round->powerupTimer != timerBefore - 1;
+    const bool landed = round->sim.powerupTimer != timerBefore - 1;
     bool landedSeen = false;
     for (const PowerupSeen& powerup : powerupsNow) {
         if (effectOfType(powerup.type) == Effect::None) {
@@ -923,7 +924,7 @@ void RoundReferee::checkDecision() {
     // counts in it for the timing. With none left the round is a draw at
     // once; the last tank wins once it has outlived the others by the grace
     // ticks, unless it was destroyed in that very tick: then it is a draw.
-    const bool decided = round->roundState == RoundState::RoundOver;
+    const bool decided = round->sim.roundState == RoundState::RoundOver;
     if (aliveBefore != 1 || downToOneAt >= 0) {
         const bool due =
             aliveBefore == 0 || (aliveBefore == 1 && tick - downToOneAt >= tuning::graceTicks);
@@ -939,11 +940,11 @@ void RoundReferee::checkDecision() {
     }
     if (decided) {
         const int expected = aliveBefore == 1 && aliveNow == 1 ? survivor : -1;
-        if (round->winner != expected && !(expected == -1 && round->winner < 1)) {
+        if (round->sim.winner != expected && !(expected == -1 && round->sim.winner < 1)) {
             std::ostringstream what;
             what << "named "
-                 << (round->winner >= 1 && round->winner <= 4 ? tankName(round->winner)
-                                                              : std::string("nobody"))
+                 << (round->sim.winner >= 1 && round->sim.winner <= 4 ? tankName(round->sim.winner)
+                                                                      : std::string("nobody"))
                  << " the winner, the tank left is "
                  << (expected > 0 ? tankName(expected) : std::string("none"));
             fail("the winner is the tank left", what.str());

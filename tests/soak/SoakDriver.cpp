@@ -9,6 +9,7 @@
 #include "game/Player.h"
 #include "game/Powerup.h"
 #include "game/PowerupEntity.h"
+#include "game/Replay.h"
 #include "game/Tuning.h"
 #include "scenes/GameScene.h"
 #include "scenes/IntroScene.h"
@@ -99,7 +100,7 @@ void fold(std::uint64_t& digest, long long value) {
 
 // The round the next tick updates, wherever it is held: the current scene,
 // behind a transition or sliding in from the join screen.
-const GameScene* roundInPlay() {
+GameScene* roundInPlay() {
     Scene* scene = app.currentScene.get();
     if (auto* transition = dynamic_cast<Transition*>(scene)) {
         scene = transition->next.get();
@@ -107,7 +108,7 @@ const GameScene* roundInPlay() {
     if (auto* selection = dynamic_cast<TankChooseMenuScene*>(scene)) {
         return selection->startingGame.get();
     }
-    return dynamic_cast<const GameScene*>(scene);
+    return dynamic_cast<GameScene*>(scene);
 }
 
 // createWindow prints its trace line; a soak re-opens the window hundreds of
@@ -122,6 +123,9 @@ void openWindowQuietly() {
 } // namespace
 
 SoakDriver::SoakDriver(const SoakOptions& options) : options(options), rng(options.seed) {
+    if (options.syncDepth > 0) {
+        sync = std::make_unique<SyncCheck>(options.syncDepth);
+    }
     if (!frame.create(320, 200)) {
         throw SoakFailure("cannot create the render texture");
     }
@@ -282,8 +286,16 @@ int SoakDriver::runDueTicksWatched() {
                 }
             }
         }
+        if (sync) {
+            sync->beforeTick(playing);
+        }
         runTick(counters);
         ++ran;
+        if (sync) {
+            sync->afterTick(roundInPlay());
+            report.rollbacks = sync->rollbacks();
+            report.ticksReplayed = sync->ticksReplayed();
+        }
         if (referee && !referee->gone()) {
             const long before = referee->ticksPlayed();
             const std::array<long, 4> endedBefore = referee->effectsEnded();
@@ -309,10 +321,10 @@ int SoakDriver::runDueTicksWatched() {
             throw SoakFailure("voices pile up: " + std::to_string(liveSounds.size()));
         }
         if (const GameScene* now = roundInPlay()) {
-            report.mostObjects = std::max(report.mostObjects, now->objects.size());
-            if (now->objects.size() > objectLimit) {
+            report.mostObjects = std::max(report.mostObjects, now->sim.objects.size());
+            if (now->sim.objects.size() > objectLimit) {
                 throw SoakFailure("objects pile up in a round: " +
-                                  std::to_string(now->objects.size()));
+                                  std::to_string(now->sim.objects.size()));
             }
         }
     }
@@ -333,9 +345,9 @@ void SoakDriver::watchRound() {
 void SoakDriver::countEndedRound(const GameScene& ended, bool escaped) {
     const Scene* successor = app.nextScene.get();
     int result;
-    if (ended.roundState == RoundState::RoundOver) {
-        result = ended.winner < 1 ? 0 : ended.winner;
-        if (ended.winner < 1) {
+    if (ended.sim.roundState == RoundState::RoundOver) {
+        result = ended.sim.winner < 1 ? 0 : ended.sim.winner;
+        if (ended.sim.winner < 1) {
             ++report.draws;
         } else {
             ++report.decided;
@@ -359,6 +371,7 @@ void SoakDriver::countEndedRound(const GameScene& ended, bool escaped) {
         if (ended.matchEndAction.empty() && !ended.makeSuccessor && directRoundsLeft > 0) {
             --directRoundsLeft;
         }
+        checkRecording(ended);
     } else {
         result = -1;
         ++report.abandoned;
@@ -371,13 +384,28 @@ void SoakDriver::countEndedRound(const GameScene& ended, bool escaped) {
     roundTicks = 0;
 }
 
+void SoakDriver::checkRecording(const GameScene& ended) {
+    // The round as recorded, played again from its seed and inputs alone,
+    // must pass every hash and end with the same result.
+    if (!ended.recording || ended.recording->replay.rounds.empty()) {
+        throw SoakFailure("a decided round was not recorded");
+    }
+    Replay replay;
+    replay.rounds.push_back(ended.recording->replay.rounds.back());
+    const ReplayCheck check = verifyReplay(replay);
+    if (!check.matched || check.ticks != ended.sim.tick) {
+        throw SoakFailure("the round's replay plays otherwise: " + check.problem);
+    }
+    ++report.replaysChecked;
+}
+
 void SoakDriver::checkAfterSwap() {
     Scene* current = app.currentScene.get();
     if (current == nullptr) {
         throw SoakFailure("no scene is current");
     }
     if (auto* game = dynamic_cast<GameScene*>(current)) {
-        if (game->roundState == RoundState::RoundOver &&
+        if (game->sim.roundState == RoundState::RoundOver &&
             game->curtainGapSlow <= tuning::handOverGap) {
             throw SoakFailure("a finished round was not handed over");
         }
@@ -708,7 +736,7 @@ void SoakDriver::actOnRound(GameScene& game) {
         actOnPause(game);
         return;
     }
-    if (current && game.roundState == RoundState::Playing) {
+    if (current && game.sim.roundState == RoundState::Playing) {
         const bool capped = roundTicks > options.tickCap;
         const bool leaveDirectRounds =
             game.matchEndAction.empty() && !game.makeSuccessor && directRoundsLeft == 0;
@@ -723,14 +751,14 @@ void SoakDriver::actOnRound(GameScene& game) {
             return;
         }
     }
-    const bool powerupRound = game.dropPace.laterBase == powerupRoundsPace.laterBase;
+    const bool powerupRound = game.sim.dropPace.laterBase == powerupRoundsPace.laterBase;
     for (int number = 1; number <= 4; ++number) {
-        if (!game.joined[number - 1]) {
+        if (!game.sim.joined[number - 1]) {
             continue;
         }
         double fireChance = fireDown;
         if (powerupRound) {
-            const Player* tank = game.tankOf(number);
+            const Player* tank = game.sim.tankOf(number);
             const Powerup* effect = tank != nullptr ? tank->powerup.get() : nullptr;
             fireChance = dynamic_cast<const LargeBulletPowerup*>(effect) != nullptr
                              ? powerupRoundsLargeShotFireDown
@@ -774,15 +802,15 @@ void SoakDriver::hold(Key key, bool down) {
 }
 
 void SoakDriver::seekPowerup(GameScene& game, int number) {
-    const Player* tank = game.tankOf(number);
+    const Player* tank = game.sim.tankOf(number);
     if (tank == nullptr || tank->dead) {
         return;
     }
     const sf::Vector2i here = cellOf(tank->x, tank->y);
-    const MazeRoutes routes(game.walls, here);
+    const MazeRoutes routes(game.sim.walls, here);
     sf::Vector2i goal = here;
     int nearest = -1;
-    for (const auto& object : game.objects) {
+    for (const auto& object : game.sim.objects) {
         const auto* powerup = dynamic_cast<const PowerupEntity*>(object.get());
         if (powerup == nullptr || powerup->dead) {
             continue;

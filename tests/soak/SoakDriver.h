@@ -2,6 +2,7 @@
 
 #include "RoundReferee.h"
 #include "SoakFailure.h"
+#include "SyncCheck.h"
 #include "app/Loop.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -33,6 +34,9 @@ struct SoakOptions {
     // The share of the menus where the players go for powerup rounds
     // instead (see SoakDriver.cpp).
     double powerupRounds = 0.1;
+    // With a depth, every round tick is rolled back 1 to that many ticks
+    // and played again, and must come out the same.
+    int syncDepth = 0;
 };
 
 struct SoakReport {
@@ -58,6 +62,11 @@ struct SoakReport {
     long long refereedTicks = 0;
     // Powerup effects seen through to their end, by RoundReferee::Effect.
     std::array<long, 4> effectsEnded{};
+    // Rollbacks of the sync check, and the ticks they played again.
+    long rollbacks = 0;
+    long long ticksReplayed = 0;
+    // Decided rounds whose replay was played again and matched.
+    long replaysChecked = 0;
     std::size_t mostVoices = 0;
     std::size_t mostObjects = 0;
     // Folds every round's result, so two runs with one seed can be compared.
@@ -128,6 +137,7 @@ private:
     int runDueTicksWatched();
     void watchRound();
     void countEndedRound(const GameScene& round, bool escaped);
+    void checkRecording(const GameScene& ended);
     void checkAfterSwap();
     void checkSettingsFile() const;
 
@@ -150,6 +160,7 @@ private:
     bool escapedThisPass = false;
     // Checks the rules on the round the ticks update.
     std::unique_ptr<RoundReferee> referee;
+    std::unique_ptr<SyncCheck> sync;
 
     // Plans by scene, dropped when a scene is left behind.
     std::map<const Scene*, MenuPlan> menuPlans;

@@ -3,7 +3,7 @@
 // took at most. Exits non-zero when a rule of the game broke.
 //   brakmoor_soak [--rounds N] [--seed S] [--tick-cap TICKS] [--draw-every TICKS]
 //                 [--res DIR] [--repeat-check] [--powerup-rounds PERCENT]
-//                 [--min-effect-ends N]
+//                 [--min-effect-ends N] [--sync-test DEPTH]
 #include "SoakDriver.h"
 
 #include "app/AppState.h"
@@ -38,7 +38,8 @@ struct Arguments {
     std::cerr << "brakmoor_soak: " << problem << "\n"
               << "usage: brakmoor_soak [--rounds N] [--seed S] [--tick-cap TICKS]\n"
               << "                     [--draw-every TICKS] [--res DIR] [--repeat-check]\n"
-              << "                     [--powerup-rounds PERCENT] [--min-effect-ends N]\n";
+              << "                     [--powerup-rounds PERCENT] [--min-effect-ends N]\n"
+              << "                     [--sync-test DEPTH]\n";
     std::exit(2);
 }
 
@@ -73,6 +74,8 @@ Arguments parse(int argc, char** argv) {
             arguments.options.drawEvery = static_cast<int>(std::max(1L, number(value)));
         } else if (flag == "--powerup-rounds") {
             arguments.options.powerupRounds = std::min(100L, number(value)) / 100.0;
+        } else if (flag == "--sync-test") {
+            arguments.options.syncDepth = static_cast<int>(std::min(64L, number(value)));
         } else if (flag == "--min-effect-ends") {
             arguments.minEffectEnds = number(value);
         } else if (flag == "--res") {
@@ -192,6 +195,9 @@ int main(int argc, char** argv) {
                   << report.effectsEnded[largeShot] << "\n"
                   << "soak: most voices " << report.mostVoices << ", most objects in a round "
                   << report.mostObjects << "\n"
+                  << "soak: sync check: " << report.rollbacks << " rollbacks, "
+                  << report.ticksReplayed << " ticks played again\n"
+                  << "soak: replays of decided rounds checked: " << report.replaysChecked << "\n"
                   << "soak: digest " << std::hex << report.digest << std::dec << "\n"
                   << "soak: " << seconds << " s, " << report.rounds / seconds << " rounds/s\n"
                   << "soak: peak memory " << statusKb("VmHWM") << " kB (VmHWM)" << std::endl;

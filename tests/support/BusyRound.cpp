@@ -17,7 +17,7 @@ constexpr int bulletScatter = 20;
 
 std::vector<Player*> tanksOf(GameScene& scene) {
     std::vector<Player*> tanks;
-    for (const auto& object : scene.objects) {
+    for (const auto& object : scene.sim.objects) {
         if (object->kind == ObjectKind::Player) {
             tanks.push_back(static_cast<Player*>(object.get()));
         }
@@ -56,8 +56,9 @@ std::unique_ptr<GameScene> makeBusyRound(int bullets, unsigned seed) {
     auto scene = std::make_unique<GameScene>(true, true, true, true, "busy-round-over");
     const std::vector<Player*> tanks = tanksOf(*scene);
     for (Player* tank : tanks) {
-        scene->keyPressed(tank->keys.forward);
-        scene->keyPressed(tank->number % 2 == 0 ? tank->keys.left : tank->keys.right);
+        scene->keyPressed(boundKeyLayout(tank->number).forward);
+        scene->keyPressed(tank->number % 2 == 0 ? boundKeyLayout(tank->number).left
+                                                : boundKeyLayout(tank->number).right);
     }
     for (int tick = 0; tick < warmUpTicks; ++tick) {
         scene->update();
@@ -71,7 +72,7 @@ std::unique_ptr<GameScene> makeBusyRound(int bullets, unsigned seed) {
         const int dy = nextRandom() % (2 * bulletScatter + 1) - bulletScatter;
         const int heading = nextRandom() % 360;
         shooter->addObject(std::make_unique<Bullet>(centre.x + dx, centre.y + dy, heading,
-                                                    tuning::tankBulletSpeed));
+                                                    tuning::tankBulletSpeed, nextRandom()));
     }
     for (int i = 0; i < busyRoundFlashes; ++i) {
         Player* source = tanks[i % tanks.size()];

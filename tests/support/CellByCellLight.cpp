@@ -31,7 +31,7 @@ void CellByCellLight::draw(sf::RenderTarget& target) {
 }
 
 void drawLightsCellByCell(GameScene& round) {
-    for (auto& object : round.objects) {
+    for (auto& object : round.sim.objects) {
         if (auto* light = dynamic_cast<Light*>(object.get())) {
             object = std::make_unique<CellByCellLight>(*light);
         } else if (auto* tank = dynamic_cast<Player*>(object.get()); tank && tank->light) {

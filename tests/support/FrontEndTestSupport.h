@@ -1,8 +1,8 @@
 #pragma once
 
-#include "support/TestSupport.h"
 #include "app/AppState.h"
 #include "app/Scene.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -34,6 +34,21 @@ inline WallGrid openGrid() {
     return walls;
 }
 
+// What a round's step hands a tank when its player holds or lets go of `key`
+// (of the player's bound layout) before the tick: the control held, and a
+// fire press counted once, for the next update.
+inline void pressKey(Player& tank, sf::Keyboard::Key key) {
+    if (const std::optional<TankControl> control = controlOf(boundKeyLayout(tank.number), key)) {
+        tank.input.setHeld(*control, true);
+        tank.input.firePressed = tank.input.firePressed || *control == TankControl::Fire;
+    }
+}
+inline void releaseKey(Player& tank, sf::Keyboard::Key key) {
+    if (const std::optional<TankControl> control = controlOf(boundKeyLayout(tank.number), key)) {
+        tank.input.setHeld(*control, false);
+    }
+}
+
 // A tank for player `number` standing at (x, y) with heading `angle`, listed
 // last in `round`.
 inline Player* placeTank(GameScene& round, double x, double y, int number, double angle) {
@@ -41,9 +56,8 @@ inline Player* placeTank(GameScene& round, double x, double y, int number, doubl
     tank->x = x;
     tank->y = y;
     tank->angle = angle;
-    tank->scene = &round;
     Player* placed = tank.get();
-    round.objects.push_back(std::move(tank));
+    round.sim.list(std::move(tank));
     return placed;
 }
 

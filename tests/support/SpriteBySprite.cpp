@@ -101,7 +101,7 @@ void SpriteBySpriteTank::draw(sf::RenderTarget& target) {
 }
 
 SpriteBySpriteBullet::SpriteBySpriteBullet(const Bullet& bullet, bool large)
-    : Bullet(bullet.x, bullet.y, 0.0, 0.0f), large(large) {
+    : Bullet(bullet.x, bullet.y, 0.0, 0.0f, 0), large(large) {
     static_cast<BulletMotion&>(*this) = bullet;
     bounds = bullet.bounds;
     dead = bullet.dead;
@@ -119,7 +119,7 @@ void SpriteBySpriteBullet::draw(sf::RenderTarget& target) {
 }
 
 void drawSpritesOneByOne(GameScene& round) {
-    for (auto& object : round.objects) {
+    for (auto& object : round.sim.objects) {
         if (auto* tank = dynamic_cast<Player*>(object.get())) {
             object = std::make_unique<SpriteBySpriteTank>(*tank);
         } else if (auto* bullet = dynamic_cast<Bullet*>(object.get())) {

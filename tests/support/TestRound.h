@@ -5,15 +5,11 @@
 
 namespace testsupport {
 
-// A round on a given maze with nothing on the board, for tests that set up
-// their own objects. Built like any round (so it draws from rand()) with no
-// player joined.
+// A round on a given maze with nobody in it, for tests that set up their own
+// objects.
 class TestRound : public GameScene {
 public:
-    explicit TestRound(const WallGrid& maze = WallGrid())
-        : GameScene(false, false, false, false, "test-round-over") {
-        walls = maze;
-    }
+    explicit TestRound(const WallGrid& maze = WallGrid()) : GameScene(maze, "test-round-over") {}
 };
 
 } // namespace testsupport

@@ -85,8 +85,9 @@ public:
     explicit RandomPresser(std::uint64_t seed) : random_(seed) {}
 
     void act(GameScene& scene, const Player& tank) {
-        const std::array<sf::Keyboard::Key, 4> keys = {tank.keys.left, tank.keys.right,
-                                                       tank.keys.forward, tank.keys.back};
+        const std::array<sf::Keyboard::Key, 4> keys = {
+            boundKeyLayout(tank.number).left, boundKeyLayout(tank.number).right,
+            boundKeyLayout(tank.number).forward, boundKeyLayout(tank.number).back};
         for (std::size_t i = 0; i < keys.size(); ++i) {
             if (random_.between(0.0, 1.0) < toggleChance) {
                 toggle(scene, keys[i], held_[i]);
@@ -94,7 +95,7 @@ public:
         }
         const bool fire = random_.between(0.0, 1.0) < fireChance;
         if (fire != held_[4]) {
-            toggle(scene, tank.keys.fire, held_[4]);
+            toggle(scene, boundKeyLayout(tank.number).fire, held_[4]);
         }
     }
 
@@ -167,7 +168,7 @@ class KillBook {
 public:
     // After every update: notes the bullets born in it and the tanks that died.
     void afterUpdate(GameScene& scene, Tally& tally, int firstNumber) {
-        for (const auto& object : scene.objects) {
+        for (const auto& object : scene.sim.objects) {
             if (object->kind != ObjectKind::Bullet) {
                 continue;
             }
@@ -179,7 +180,7 @@ public:
                 owners_[bullet] = ownerOfNew(scene, *bullet, large != nullptr);
             }
         }
-        for (const auto& object : scene.objects) {
+        for (const auto& object : scene.sim.objects) {
             if (object->kind != ObjectKind::Player || !object->dead ||
                 counted_.count(object.get()) != 0) {
                 continue;
@@ -190,7 +191,7 @@ public:
             tally.firstDeaths += number == firstNumber ? 1 : 0;
             // The same search the tank made: its hit box is still in place.
             const GameObject* killer =
-                firstColliding(scene.objects, ObjectKind::Bullet, object->bounds);
+                firstColliding(scene.sim.objects, ObjectKind::Bullet, object->bounds);
             const auto owner = owners_.find(killer);
             if (owner != owners_.end() && owner->second == number) {
                 ++tally.selfKills;
@@ -202,7 +203,7 @@ public:
 private:
     int ownerOfNew(GameScene& scene, const Bullet& bullet, bool large) const {
         if (!large && bullet.lifetime < tuning::bulletLifetime) {
-            for (const auto& object : scene.objects) {
+            for (const auto& object : scene.sim.objects) {
                 const auto* burst = dynamic_cast<const LargeBullet*>(object.get());
                 if (burst != nullptr && burst->fuse == 0 && burst->x == bullet.x &&
                     burst->y == bullet.y) {
@@ -213,7 +214,7 @@ private:
         }
         int nearest = 0;
         double best = 0.0;
-        for (const auto& object : scene.objects) {
+        for (const auto& object : scene.sim.objects) {
             if (object->kind != ObjectKind::Player) {
                 continue;
             }
@@ -252,9 +253,9 @@ void playRound(const Matchup& matchup, int firstNumber, const Options& options,
     }
     KillBook book;
     int tick = 0;
-    for (; tick < options.tickCap && scene.roundState == RoundState::Playing; ++tick) {
+    for (; tick < options.tickCap && scene.sim.roundState == RoundState::Playing; ++tick) {
         for (std::size_t i = 0; i < 2; ++i) {
-            Player* tank = scene.tankOf(numbers[i]);
+            Player* tank = scene.sim.tankOf(numbers[i]);
             if (tank && pressers[i]) {
                 pressers[i]->act(scene, *tank);
             } else if (tank && novices[i]) {
@@ -266,11 +267,11 @@ void playRound(const Matchup& matchup, int firstNumber, const Options& options,
     }
     ++tally.rounds;
     tally.ticks += tick;
-    if (scene.roundState == RoundState::Playing) {
+    if (scene.sim.roundState == RoundState::Playing) {
         ++tally.capped;
-    } else if (scene.winner == numbers[0]) {
+    } else if (scene.sim.winner == numbers[0]) {
         ++tally.firstWins;
-    } else if (scene.winner == numbers[1]) {
+    } else if (scene.sim.winner == numbers[1]) {
         ++tally.secondWins;
     } else {
         ++tally.draws;

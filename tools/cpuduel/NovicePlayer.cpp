@@ -52,7 +52,7 @@ bool NovicePlayer::findShot(const GameScene& scene, const Player& tank, sf::Vect
         bool hits = false;
         for (int t = 0; t < shotHorizonTicks && bounced <= 1; ++t) {
             const BulletMotion before = shot.motion;
-            if (!advanceBullet(shot.motion, box, scene.wallGrid())) {
+            if (!advanceBullet(shot.motion, box, scene.sim.wallGrid())) {
                 break;
             }
             bounced += rebounds(before, shot.motion);
@@ -91,7 +91,7 @@ void NovicePlayer::hold(GameScene& scene, sf::Keyboard::Key key, bool& held, boo
 void NovicePlayer::act(GameScene& scene, Player& tank) {
     Seen now;
     double nearest = std::numeric_limits<double>::max();
-    for (const auto& object : scene.objects) {
+    for (const auto& object : scene.sim.objects) {
         const auto* other = dynamic_cast<const Player*>(object.get());
         if (other == nullptr || other == &tank || other->dead) {
             continue;
@@ -115,11 +115,11 @@ void NovicePlayer::act(GameScene& scene, Player& tank) {
     if (late.any) {
         decide(scene, tank, late.opponent, turn, drive, fire);
     }
-    hold(scene, tank.keys.left, held_[0], turn < 0);
-    hold(scene, tank.keys.right, held_[1], turn > 0);
-    hold(scene, tank.keys.forward, held_[2], drive > 0);
-    hold(scene, tank.keys.back, held_[3], drive < 0);
-    hold(scene, tank.keys.fire, held_[4], fire);
+    hold(scene, boundKeyLayout(tank.number).left, held_[0], turn < 0);
+    hold(scene, boundKeyLayout(tank.number).right, held_[1], turn > 0);
+    hold(scene, boundKeyLayout(tank.number).forward, held_[2], drive > 0);
+    hold(scene, boundKeyLayout(tank.number).back, held_[3], drive < 0);
+    hold(scene, boundKeyLayout(tank.number).fire, held_[4], fire);
 }
 
 void NovicePlayer::decide(const GameScene& scene, const Player& tank, sf::Vector2<double> opponent,
@@ -145,7 +145,7 @@ void NovicePlayer::decide(const GameScene& scene, const Player& tank, sf::Vector
         }
     } else {
         // The shortest way to the opponent, one cell at a time.
-        const MazeRoutes routes(scene.wallGrid(), cellOf(tank.x, tank.y));
+        const MazeRoutes routes(scene.sim.wallGrid(), cellOf(tank.x, tank.y));
         const std::vector<sf::Vector2i> path = routes.pathTo(cellOf(opponent.x, opponent.y));
         if (!path.empty()) {
             const double cx = (path.front().x + 0.5) * tuning::cellSize;

@@ -1,0 +1,147 @@
+#include "game/StateCoding.h"
+
+#include <algorithm>
+#include <cstring>
+
+void StateWriter::u32(std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+}
+
+void StateWriter::u64(std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) {
+        bytes_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+}
+
+void StateWriter::f32(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    u32(bits);
+}
+
+void StateWriter::f64(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    u64(bits);
+}
+
+bool StateReader::take(std::size_t count) {
+    if (failed_ || size_ - position_ < count) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+std::uint8_t StateReader::u8() {
+    if (!take(1)) {
+        return 0;
+    }
+    return data_[position_++];
+}
+
+bool StateReader::boolean() {
+    const std::uint8_t value = u8();
+    if (value > 1) {
+        failed_ = true;
+    }
+    return value == 1;
+}
+
+std::uint32_t StateReader::u32() {
+    if (!take(4)) {
+        return 0;
+    }
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+        value |= static_cast<std::uint32_t>(data_[position_++]) << (8 * i);
+    }
+    return value;
+}
+
+std::int32_t StateReader::within(std::int32_t low, std::int32_t high) {
+    const std::int32_t value = i32();
+    if (value < low || value > high) {
+        failed_ = true;
+        return low;
+    }
+    return value;
+}
+
+std::uint64_t StateReader::u64() {
+    if (!take(8)) {
+        return 0;
+    }
+    std::uint64_t value = 0;
+    for (int i = 0; i < 8; ++i) {
+        value |= static_cast<std::uint64_t>(data_[position_++]) << (8 * i);
+    }
+    return value;
+}
+
+float StateReader::f32() {
+    const std::uint32_t bits = u32();
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+double StateReader::f64() {
+    const std::uint64_t bits = u64();
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+namespace {
+
+constexpr std::uint64_t mixFactor = 0x9e3779b97f4a7c15ull;
+constexpr std::uint64_t finishFactor = 0xbf58476d1ce4e5b9ull;
+
+std::uint64_t mix(std::uint64_t hash, std::uint64_t word) {
+    hash ^= word * mixFactor;
+    hash = (hash << 27) | (hash >> 37);
+    return hash * finishFactor + mixFactor;
+}
+
+} // namespace
+
+std::uint64_t stateHash(const std::uint8_t* data, std::size_t size) {
+    std::uint64_t hash = 0x243f6a8885a308d3ull;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word = 0;
+        for (int b = 0; b < 8; ++b) {
+            word |= static_cast<std::uint64_t>(data[i + b]) << (8 * b);
+        }
+        hash = mix(hash, word);
+    }
+    std::uint64_t tail = 0;
+    for (int b = 0; i < size; ++i, ++b) {
+        tail |= static_cast<std::uint64_t>(data[i]) << (8 * b);
+    }
+    hash = mix(hash, tail);
+    hash = mix(hash, size);
+    hash ^= hash >> 31;
+    hash *= finishFactor;
+    return hash ^ (hash >> 29);
+}
+
+std::string firstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
+                            const std::vector<StateWriter::FieldName>& names) {
+    const auto parted = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (parted.first == a.end() && parted.second == b.end()) {
+        return {};
+    }
+    const auto offset = static_cast<std::size_t>(parted.first - a.begin());
+    const char* name = "(before the first named field)";
+    for (const StateWriter::FieldName& field : names) {
+        if (field.offset > offset) {
+            break;
+        }
+        name = field.name;
+    }
+    return std::string(name) + " at byte " + std::to_string(offset);
+}
