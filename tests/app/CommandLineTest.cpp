@@ -1,8 +1,8 @@
 #include "app/CommandLine.h"
-#include "support/TestSupport.h"
 #include "app/AppState.h"
 #include "app/BuildInfo.h"
 #include "app/Settings.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -62,6 +62,15 @@ TEST(CommandLineParse, ReadsTheOptionsInOrder) {
         {{"level1"}, Request::Mistake, std::nullopt, "brakmoor: unexpected argument 'level1'"},
         {{""}, Request::Mistake, std::nullopt, "brakmoor: unexpected argument ''"},
         {{"windowed"}, Request::Mistake, std::nullopt, "brakmoor: unexpected argument 'windowed'"},
+        // A replay option takes the next argument as its file, whatever it looks like.
+        {{"--replay", "a.replay", "--windowed"}, Request::Play, false, ""},
+        {{"--replay", "--help"}, Request::Play, std::nullopt, ""},
+        {{"--verify-replay", "a.replay", "--bogus"}, Request::VerifyReplay, std::nullopt, ""},
+        {{"--replay"}, Request::Mistake, std::nullopt, "brakmoor: --replay needs a replay file"},
+        {{"--windowed", "--verify-replay"},
+         Request::Mistake,
+         false,
+         "brakmoor: --verify-replay needs a replay file"},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(shown(c.arguments));
@@ -70,6 +79,8 @@ TEST(CommandLineParse, ReadsTheOptionsInOrder) {
         EXPECT_EQ(command.fullscreen, c.fullscreen);
         EXPECT_EQ(command.mistake, c.mistake);
     }
+    EXPECT_EQ(parseCommandLine({"--replay", "--help"}).replayFile, "--help");
+    EXPECT_EQ(parseCommandLine({"--verify-replay", "x.replay"}).replayFile, "x.replay");
 }
 
 // What each request prints where, and the exit status it ends with.
@@ -99,7 +110,8 @@ TEST(CommandLineAnswer, PrintsToTheRightStreamAndEndsWithTheRightStatus) {
 }
 
 TEST(CommandLineAnswer, UsageNamesEveryOptionAndVersionIsThreeNumbers) {
-    for (const char* option : {"--fullscreen", "--windowed", "--help", "--version", "-h"}) {
+    for (const char* option : {"--fullscreen", "--windowed", "--help", "--version", "-h",
+                               "--replay", "--verify-replay"}) {
         EXPECT_NE(usageText().find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usageText().rfind("Usage: brakmoor ", 0), 0u);
