@@ -1,0 +1,90 @@
+#include "net/Packets.h"
+
+#include "game/StateCoding.h"
+
+namespace {
+
+constexpr std::uint8_t inputKind = 1;
+constexpr std::uint8_t hashKind = 2;
+constexpr std::uint8_t firePressBit = 0x80;
+constexpr std::uint8_t allSeats = 0x0f;
+// Ticks go up by 60 a second: a round never comes near this.
+constexpr std::uint32_t lastTick = 1u << 24;
+
+int seatCount(std::uint8_t seats) {
+    int count = 0;
+    for (int seat = 0; seat < 4; ++seat) {
+        count += (seats >> seat) & 1;
+    }
+    return count;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> encodeMessage(const NetMessage& message) {
+    std::vector<std::uint8_t> bytes;
+    StateWriter out(bytes);
+    if (const auto* inputs = std::get_if<InputMessage>(&message)) {
+        out.u8(inputKind);
+        out.u32(inputs->ack);
+        out.u8(inputs->seats);
+        out.u32(inputs->firstTick);
+        out.u8(static_cast<std::uint8_t>(inputs->ticks.size()));
+        for (const std::vector<TankInput>& tick : inputs->ticks) {
+            for (const TankInput& input : tick) {
+                out.u8(
+                    static_cast<std::uint8_t>(input.held | (input.firePressed ? firePressBit : 0)));
+            }
+        }
+    } else {
+        const auto& hash = std::get<HashMessage>(message);
+        out.u8(hashKind);
+        out.u32(hash.tick);
+        out.u64(hash.hash);
+    }
+    return bytes;
+}
+
+std::optional<NetMessage> decodeMessage(const std::uint8_t* data, std::size_t size) {
+    StateReader in(data, size);
+    const std::uint8_t kind = in.u8();
+    if (kind == inputKind) {
+        InputMessage message;
+        message.ack = in.u32();
+        message.seats = in.u8();
+        message.firstTick = in.u32();
+        const int ticks = in.u8();
+        const int seats = seatCount(message.seats);
+        // A machine without seats only acknowledges.
+        if (in.failed() || (message.seats == 0 && ticks > 0) || (message.seats & ~allSeats) != 0 ||
+            message.ack > lastTick || message.firstTick == 0 || message.firstTick > lastTick ||
+            ticks > inputsPerPacket) {
+            return std::nullopt;
+        }
+        for (int t = 0; t < ticks; ++t) {
+            std::vector<TankInput>& tick = message.ticks.emplace_back();
+            for (int s = 0; s < seats; ++s) {
+                const std::uint8_t byte = in.u8();
+                if ((byte & ~firePressBit) >= (1u << tankControlCount)) {
+                    return std::nullopt;
+                }
+                tick.push_back(
+                    {static_cast<std::uint8_t>(byte & ~firePressBit), (byte & firePressBit) != 0});
+            }
+        }
+        if (in.failed() || !in.atEnd()) {
+            return std::nullopt;
+        }
+        return message;
+    }
+    if (kind == hashKind) {
+        HashMessage message;
+        message.tick = in.u32();
+        message.hash = in.u64();
+        if (in.failed() || !in.atEnd() || message.tick > lastTick) {
+            return std::nullopt;
+        }
+        return message;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "game/TankInput.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
+
+// The most ticks of inputs one packet carries: more than a prediction
+// window, so that a packet makes up for several lost ones.
+constexpr int inputsPerPacket = 40;
+
+// A machine's inputs for the seats it holds, every tick from `firstTick`
+// on that the receiver has not acknowledged, and its own acknowledgement:
+// the receiver's inputs it has, without a gap, up to `ack`.
+struct InputMessage {
+    std::uint32_t ack = 0;
+    // The seats whose inputs follow, one bit per seat.
+    std::uint8_t seats = 0;
+    std::uint32_t firstTick = 1;
+    // By tick, then by seat in seat order of the bits set.
+    std::vector<std::vector<TankInput>> ticks;
+};
+
+// The hash of the sender's confirmed state after `tick`.
+struct HashMessage {
+    std::uint32_t tick = 0;
+    std::uint64_t hash = 0;
+};
+
+using NetMessage = std::variant<InputMessage, HashMessage>;
+
+std::vector<std::uint8_t> encodeMessage(const NetMessage& message);
+// Reads a packet as it came off the network: anything malformed, truncated,
+// too long, of an unknown kind or with values out of range gives nothing.
+std::optional<NetMessage> decodeMessage(const std::uint8_t* data, std::size_t size);

@@ -1,0 +1,138 @@
+#include "net/RollbackSession.h"
+
+#include <algorithm>
+
+namespace {
+
+// States kept: back to the oldest tick a late input may still change.
+constexpr std::size_t stateRing = predictionWindow + 2;
+
+} // namespace
+
+RollbackSession::RollbackSession(const std::array<bool, 4>& joined, RoundSeed seed, DropPace pace,
+                                 const std::array<bool, 4>& localSeats, int inputDelay)
+    : sim(std::make_unique<RoundSimulation>(joined, seed, pace)), joined(joined),
+      localSeats(localSeats), inputDelay(inputDelay), states(stateRing) {
+    for (int seat = 0; seat < 4; ++seat) {
+        if (localSeats[seat]) {
+            // The first ticks come before anyone's first input arrives.
+            inputs[seat].assign(static_cast<std::size_t>(inputDelay), TankInput{});
+            known[seat] = static_cast<std::uint32_t>(inputDelay);
+        }
+    }
+    saveState();
+}
+
+std::uint32_t RollbackSession::confirmedTick() const {
+    std::uint32_t confirmed = sim->tick;
+    for (int seat = 0; seat < 4; ++seat) {
+        if (joined[seat]) {
+            confirmed = std::min(confirmed, known[seat]);
+        }
+    }
+    return confirmed;
+}
+
+TankInput RollbackSession::inputFor(int seat, std::uint32_t tick) const {
+    if (!joined[seat]) {
+        return {};
+    }
+    if (tick <= known[seat]) {
+        return inputs[seat][tick - 1];
+    }
+    // Predicted: what was held last stays held; a press is not repeated.
+    TankInput predicted = known[seat] > 0 ? inputs[seat][known[seat] - 1] : TankInput{};
+    predicted.firePressed = false;
+    return predicted;
+}
+
+SeatInputs RollbackSession::inputsFor(std::uint32_t tick) const {
+    SeatInputs tickInputs{};
+    for (int seat = 0; seat < 4; ++seat) {
+        tickInputs[seat] = inputFor(seat, tick);
+    }
+    return tickInputs;
+}
+
+void RollbackSession::saveState() {
+    sim->saveInto(states[sim->tick % stateRing].bytes);
+}
+
+bool RollbackSession::receiveInput(int seat, std::uint32_t tick, TankInput input) {
+    if (seat < 0 || seat >= 4 || !joined[seat] || localSeats[seat]) {
+        return false;
+    }
+    if (tick != known[seat] + 1) {
+        return true;
+    }
+    inputs[seat].push_back(input);
+    known[seat] = tick;
+    if (tick <= sim->tick && used[tick - 1][seat] != input &&
+        (wrongFrom == 0 || tick < wrongFrom)) {
+        wrongFrom = tick;
+    }
+    confirmHashes();
+    return true;
+}
+
+void RollbackSession::rollBack() {
+    const std::uint32_t now = sim->tick;
+    const std::uint32_t from = wrongFrom;
+    wrongFrom = 0;
+    sim->restore(states[(from - 1) % stateRing]);
+    // Played again, the round may now end sooner than it did.
+    while (sim->tick < now && sim->roundState == RoundState::Playing) {
+        const SeatInputs tickInputs = inputsFor(sim->tick + 1);
+        used[sim->tick] = tickInputs;
+        sim->step(tickInputs);
+        saveState();
+    }
+    used.resize(sim->tick);
+    const int length = static_cast<int>(now - from + 1);
+    ++rollbacks;
+    ticksReplayed += length;
+    longestRollback = std::max(longestRollback, length);
+}
+
+void RollbackSession::confirmHashes() {
+    // States from a wrong prediction on are played again before they count.
+    std::uint32_t confirmed = confirmedTick();
+    if (wrongFrom != 0) {
+        confirmed = std::min(confirmed, wrongFrom - 1);
+    }
+    for (std::uint32_t t = lastHashed + confirmedHashEvery; t <= confirmed;
+         t += confirmedHashEvery) {
+        const RoundSnapshot& state = states[t % stateRing];
+        hashes[t] = stateHash(state.bytes.data(), state.bytes.size());
+        lastHashed = t;
+    }
+}
+
+AdvanceResult RollbackSession::advance(const SeatInputs& local) {
+    AdvanceResult result;
+    if (wrongFrom != 0) {
+        const long before = ticksReplayed;
+        rollBack();
+        result.replayed = static_cast<int>(ticksReplayed - before);
+    }
+    confirmHashes();
+    if (sim->roundState != RoundState::Playing) {
+        return result;
+    }
+    if (sim->tick - confirmedTick() >= static_cast<std::uint32_t>(predictionWindow)) {
+        ++stalls;
+        return result;
+    }
+    for (int seat = 0; seat < 4; ++seat) {
+        if (localSeats[seat]) {
+            inputs[seat].push_back(local[seat]);
+            ++known[seat];
+        }
+    }
+    const SeatInputs tickInputs = inputsFor(sim->tick + 1);
+    used.push_back(tickInputs);
+    sim->step(tickInputs);
+    saveState();
+    result.stepped = true;
+    return result;
+}

@@ -1,0 +1,153 @@
+// Machines playing one round over a simulated network on a virtual clock:
+// every machine's confirmed states must be those of the round played
+// offline with the same inputs, whatever the network does to the packets.
+#include "net/NetPeer.h"
+#include "support/ScriptedInputs.h"
+#include "support/SimulatedLink.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+using testsupport::LinkConditions;
+using testsupport::ScriptedInputs;
+using testsupport::SimulatedLink;
+
+namespace {
+
+struct Outcome {
+    std::vector<std::unique_ptr<NetPeer>> peers;
+    long ticks = 0;
+};
+
+// Plays a round between `machines` machines holding the seats in `owners`,
+// each one's players giving scripted inputs, until every machine has
+// confirmed the round's end (or a cap).
+Outcome playOnline(const std::array<int, 4>& owners, int machines, LinkConditions conditions,
+                   std::uint32_t seed, int inputDelay) {
+    Outcome outcome;
+    const RoundSeed roundSeed{seed, 0};
+    const DropPace often{60, 30, 90, 60};
+    for (int machine = 0; machine < machines; ++machine) {
+        outcome.peers.push_back(
+            std::make_unique<NetPeer>(machine, owners, machines, roundSeed, often, inputDelay));
+    }
+    SimulatedLink link(conditions, seed);
+    std::vector<ScriptedInputs> players;
+    for (int machine = 0; machine < machines; ++machine) {
+        players.emplace_back(seed * 10 + static_cast<std::uint32_t>(machine));
+    }
+    const auto settled = [&] {
+        for (const auto& peer : outcome.peers) {
+            const RollbackSession& session = peer->session();
+            if (session.round().roundState == RoundState::Playing ||
+                session.confirmedTick() < session.tick() || session.rollbackPending()) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (long now = 0; now < 20000 && !settled(); ++now) {
+        for (int machine = 0; machine < machines; ++machine) {
+            NetPeer& peer = *outcome.peers[machine];
+            peer.tick(players[machine].next());
+            for (int to = 0; to < machines; ++to) {
+                if (to != machine) {
+                    for (auto& packet : peer.packetsFor(to)) {
+                        link.send(machine, to, std::move(packet), now);
+                    }
+                }
+            }
+        }
+        for (const auto& packet : link.arrive(now)) {
+            outcome.peers[packet.to]->receive(packet.from, packet.bytes.data(),
+                                              packet.bytes.size());
+        }
+        outcome.ticks = now;
+    }
+    return outcome;
+}
+
+// The round played offline with the inputs the machines confirmed: its
+// hash after every confirmedHashEvery ticks.
+std::map<std::uint32_t, std::uint64_t> offlineHashes(const RollbackSession& session,
+                                                     const std::array<int, 4>& owners,
+                                                     std::uint32_t seed) {
+    std::array<bool, 4> joined{};
+    for (int seat = 0; seat < 4; ++seat) {
+        joined[seat] = owners[seat] >= 0;
+    }
+    RoundSimulation offline(joined, RoundSeed{seed, 0}, DropPace{60, 30, 90, 60});
+    std::map<std::uint32_t, std::uint64_t> hashes;
+    while (offline.roundState == RoundState::Playing && offline.tick < session.confirmedTick()) {
+        SeatInputs inputs{};
+        for (int seat = 0; seat < 4; ++seat) {
+            if (joined[seat]) {
+                inputs[seat] = session.inputsOf(seat)[offline.tick];
+            }
+        }
+        offline.step(inputs);
+        if (offline.tick % confirmedHashEvery == 0) {
+            hashes[offline.tick] = offline.hash();
+        }
+    }
+    return hashes;
+}
+
+} // namespace
+
+TEST(OnlineRound, EveryMachineConfirmsTheRoundPlayedOfflineWithTheSameInputs) {
+    struct Case {
+        const char* name;
+        std::array<int, 4> owners;
+        int machines;
+        LinkConditions link;
+    };
+    const LinkConditions perfect{};
+    // 150 ms round trip, jitter, 5 % loss; then a worse one with bursts and
+    // duplicates.
+    const LinkConditions typical{4, 2, 0.05, 0.2, 0.0};
+    const LinkConditions rough{7, 4, 0.1, 0.5, 0.1};
+    const Case cases[] = {
+        {"two machines, perfect", {0, 1, -1, -1}, 2, perfect},
+        {"two machines, 150 ms and 5 % loss", {0, 1, -1, -1}, 2, typical},
+        {"three machines, one with two seats", {0, 1, 2, 1}, 3, typical},
+        {"four machines, rough", {0, 1, 2, 3}, 4, rough},
+    };
+    for (const Case& c : cases) {
+        for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+            const std::string name = std::string(c.name) + ", seed " + std::to_string(seed);
+            const Outcome outcome = playOnline(c.owners, c.machines, c.link, seed, 2);
+            const RollbackSession& first = outcome.peers[0]->session();
+            ASSERT_EQ(first.round().roundState, RoundState::RoundOver) << name;
+            const auto expected = offlineHashes(first, c.owners, seed);
+            ASSERT_FALSE(expected.empty()) << name;
+            for (const auto& peer : outcome.peers) {
+                const RollbackSession& session = peer->session();
+                EXPECT_EQ(session.confirmedHashes(), expected) << name;
+                EXPECT_EQ(session.round().winner, first.round().winner) << name;
+                EXPECT_EQ(session.round().hash(), first.round().hash()) << name;
+                EXPECT_TRUE(peer->desyncs.empty()) << name;
+                EXPECT_EQ(peer->droppedPackets + peer->refusedPackets, 0) << name;
+                EXPECT_LE(session.longestRollback, predictionWindow) << name;
+            }
+        }
+    }
+}
+
+// On a link that loses and delays packets the machines do roll back, and
+// stay within their window without stalling on a typical connection.
+TEST(OnlineRound, LateInputsRollBackWithoutStallingAtATypicalRoundTrip) {
+    long rollbacks = 0;
+    long stalls = 0;
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+        const Outcome outcome = playOnline({0, 1, -1, -1}, 2, {4, 2, 0.05, 0.2, 0.0}, seed, 2);
+        for (const auto& peer : outcome.peers) {
+            rollbacks += peer->session().rollbacks;
+            stalls += peer->session().stalls;
+        }
+    }
+    EXPECT_GT(rollbacks, 0) << "predictions were all right: the test shows nothing";
+    EXPECT_EQ(stalls, 0);
+}

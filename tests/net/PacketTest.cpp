@@ -1,0 +1,137 @@
+// What comes off the network is outside input: the decoder takes well-formed
+// packets only, and a machine takes inputs only for the seats it holds.
+#include "net/NetPeer.h"
+#include "net/Packets.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+InputMessage someInputs() {
+    InputMessage message;
+    message.ack = 17;
+    message.seats = 0b0101;
+    message.firstTick = 12;
+    for (int t = 0; t < 5; ++t) {
+        message.ticks.push_back({{static_cast<std::uint8_t>(t), t % 2 == 0},
+                                 {static_cast<std::uint8_t>(31 - t), false}});
+    }
+    return message;
+}
+
+} // namespace
+
+TEST(Packets, ReadBackAsWritten) {
+    const InputMessage inputs = someInputs();
+    const std::vector<std::uint8_t> bytes = encodeMessage(inputs);
+    const std::optional<NetMessage> read = decodeMessage(bytes.data(), bytes.size());
+    ASSERT_TRUE(read);
+    const auto& back = std::get<InputMessage>(*read);
+    EXPECT_EQ(back.ack, 17u);
+    EXPECT_EQ(back.seats, 0b0101);
+    EXPECT_EQ(back.firstTick, 12u);
+    EXPECT_EQ(back.ticks, inputs.ticks);
+
+    const std::vector<std::uint8_t> hash = encodeMessage(HashMessage{90, 0x0123456789abcdefull});
+    const std::optional<NetMessage> hashRead = decodeMessage(hash.data(), hash.size());
+    ASSERT_TRUE(hashRead);
+    EXPECT_EQ(std::get<HashMessage>(*hashRead).hash, 0x0123456789abcdefull);
+}
+
+TEST(Packets, MalformedOnesAreRefused) {
+    const std::vector<std::uint8_t> good = encodeMessage(someInputs());
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Case> cases = {{"empty", {}}, {"unknown kind", {9, 0, 0, 0}}};
+    cases.push_back({"truncated", {good.begin(), good.end() - 1}});
+    std::vector<std::uint8_t> longer = good;
+    longer.push_back(0);
+    cases.push_back({"a byte too many", longer});
+    std::vector<std::uint8_t> badSeats = good;
+    badSeats[5] = 0x30; // seats past the fourth
+    cases.push_back({"seats that do not exist", badSeats});
+    std::vector<std::uint8_t> tooMany = good;
+    tooMany[10] = static_cast<std::uint8_t>(inputsPerPacket + 1);
+    cases.push_back({"more ticks than a packet may carry", tooMany});
+    std::vector<std::uint8_t> badInput = good;
+    badInput[11] = 0x40; // a control that does not exist
+    cases.push_back({"an input out of range", badInput});
+    std::vector<std::uint8_t> tickZero = good;
+    tickZero[6] = tickZero[7] = tickZero[8] = tickZero[9] = 0;
+    cases.push_back({"tick 0", tickZero});
+    for (const Case& c : cases) {
+        EXPECT_FALSE(decodeMessage(c.bytes.data(), c.bytes.size())) << c.name;
+    }
+}
+
+// Deterministic mutations of good packets: flipped bits, cut and grown
+// packets, random bytes. Whatever the decoder makes of them, it never reads
+// past the end, and what it accepts writes back to the very same bytes.
+TEST(Packets, MutatedPacketsAreRefusedOrReadExactly) {
+    std::mt19937 random(2026);
+    const std::vector<std::vector<std::uint8_t>> seeds = {encodeMessage(someInputs()),
+                                                          encodeMessage(HashMessage{30, 42}),
+                                                          encodeMessage(InputMessage{})};
+    long accepted = 0;
+    for (int round = 0; round < 200000; ++round) {
+        std::vector<std::uint8_t> bytes = seeds[round % seeds.size()];
+        const int mutations = 1 + static_cast<int>(random() % 4);
+        for (int m = 0; m < mutations; ++m) {
+            switch (random() % 4) {
+            case 0:
+                if (!bytes.empty()) {
+                    bytes[random() % bytes.size()] ^=
+                        static_cast<std::uint8_t>(1u << (random() % 8));
+                }
+                break;
+            case 1:
+                bytes.resize(random() % (bytes.size() + 1));
+                break;
+            case 2:
+                bytes.push_back(static_cast<std::uint8_t>(random()));
+                break;
+            default:
+                if (!bytes.empty()) {
+                    bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
+                }
+                break;
+            }
+        }
+        const std::optional<NetMessage> read = decodeMessage(bytes.data(), bytes.size());
+        if (read) {
+            ++accepted;
+            ASSERT_EQ(encodeMessage(*read), bytes) << "round " << round;
+        }
+    }
+    EXPECT_GT(accepted, 0);
+}
+
+// A machine's packets carry only its own seats: inputs for another's seat,
+// from an unknown machine or from garbage are dropped and counted.
+TEST(Packets, NobodyDrivesAnothersTank) {
+    NetPeer host(0, {0, 1, 2, -1}, 3, RoundSeed{3, 0}, DropPace{}, 2);
+    InputMessage forged;
+    forged.seats = 0b0001; // the host's own seat, sent by machine 1
+    forged.firstTick = 1;
+    forged.ticks.push_back({{0x04, false}});
+    const std::vector<std::uint8_t> bytes = encodeMessage(forged);
+    host.receive(1, bytes.data(), bytes.size());
+    forged.seats = 0b0100; // machine 2's seat, sent by machine 1
+    const std::vector<std::uint8_t> other = encodeMessage(forged);
+    host.receive(1, other.data(), other.size());
+    EXPECT_EQ(host.refusedPackets, 2);
+    host.receive(7, bytes.data(), bytes.size());
+    const std::uint8_t garbage[] = {1, 2, 3};
+    host.receive(1, garbage, sizeof garbage);
+    EXPECT_EQ(host.droppedPackets, 2);
+    EXPECT_EQ(host.session().knownInputs(1), 0u);
+    EXPECT_EQ(host.session().knownInputs(2), 0u);
+
+    forged.seats = 0b0010; // machine 1's own seat: taken
+    const std::vector<std::uint8_t> honest = encodeMessage(forged);
+    host.receive(1, honest.data(), honest.size());
+    EXPECT_EQ(host.session().knownInputs(1), 1u);
+}
