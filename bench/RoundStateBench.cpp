@@ -1,7 +1,6 @@
 // The round as a value in the busiest round (4 tanks, 200 bullets, 20
-// lights): saving plus restoring it, and its hash, each against its target.
-// Rolling back 12 ticks costs one restore and 12 ticks, so these must stay
-// far below a tick's own cost.
+// lights): saving plus restoring it, and its hash, each against its target,
+// and a whole rollback of 12 ticks against a millisecond.
 
 #include "BenchSupport.h"
 #include "app/AppState.h"
@@ -13,6 +12,8 @@ namespace {
 
 constexpr double saveRestoreTargetUs = 20.0;
 constexpr double hashTargetUs = 5.0;
+constexpr int rollbackTicks = 12;
+constexpr double rollbackTargetUs = 1000.0;
 
 void SaveAndRestore(benchmark::State& state) {
     app.audio = false;
@@ -40,5 +41,25 @@ void StateHash(benchmark::State& state) {
     state.counters["target_us"] = hashTargetUs;
 }
 BENCHMARK(StateHash)->Unit(benchmark::kMicrosecond);
+
+// The worst a late input costs a machine playing online: back 12 ticks to
+// the state before them, then those 12 ticks played again, each one's state
+// saved as it goes, all within one frame.
+void RollBackTwelveTicks(benchmark::State& state) {
+    app.audio = false;
+    const std::unique_ptr<GameScene> scene = makeBusyRound(bench::busiestBullets, bench::seed);
+    RoundSimulation& sim = scene->sim;
+    const RoundSnapshot start = sim.save();
+    RoundSnapshot saved;
+    for (auto _ : state) {
+        sim.restore(start);
+        for (int tick = 0; tick < rollbackTicks; ++tick) {
+            sim.step(scene->lastInputs);
+            sim.saveInto(saved.bytes);
+        }
+    }
+    state.counters["target_us"] = rollbackTargetUs;
+}
+BENCHMARK(RollBackTwelveTicks)->Unit(benchmark::kMicrosecond);
 
 } // namespace

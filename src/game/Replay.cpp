@@ -148,7 +148,8 @@ std::string encodeReplay(const Replay& replay) {
     for (const ReplayRound& round : replay.rounds) {
         writeRound(out, round);
     }
-    out.u64(stateHash(bytes.data(), bytes.size()));
+    out.u64(stateHash(bytes.data(), out.written()));
+    out.finish();
     return std::string(bytes.begin(), bytes.end());
 }
 

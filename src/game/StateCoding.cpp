@@ -3,18 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-void StateWriter::u32(std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        bytes_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
-}
-
-void StateWriter::u64(std::uint64_t value) {
-    for (int i = 0; i < 8; ++i) {
-        bytes_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
-}
-
 void StateWriter::f32(float value) {
     std::uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
@@ -56,8 +44,9 @@ std::uint32_t StateReader::u32() {
     }
     std::uint32_t value = 0;
     for (int i = 0; i < 4; ++i) {
-        value |= static_cast<std::uint32_t>(data_[position_++]) << (8 * i);
+        value |= static_cast<std::uint32_t>(data_[position_ + i]) << (8 * i);
     }
+    position_ += 4;
     return value;
 }
 
@@ -76,8 +65,9 @@ std::uint64_t StateReader::u64() {
     }
     std::uint64_t value = 0;
     for (int i = 0; i < 8; ++i) {
-        value |= static_cast<std::uint64_t>(data_[position_++]) << (8 * i);
+        value |= static_cast<std::uint64_t>(data_[position_ + i]) << (8 * i);
     }
+    position_ += 8;
     return value;
 }
 
@@ -97,36 +87,66 @@ double StateReader::f64() {
 
 namespace {
 
-constexpr std::uint64_t mixFactor = 0x9e3779b97f4a7c15ull;
+constexpr std::uint64_t laneFactor = 0x9e3779b97f4a7c15ull;
 constexpr std::uint64_t finishFactor = 0xbf58476d1ce4e5b9ull;
+constexpr int lanes = 4;
 
-std::uint64_t mix(std::uint64_t hash, std::uint64_t word) {
-    hash ^= word * mixFactor;
-    hash = (hash << 27) | (hash >> 37);
-    return hash * finishFactor + mixFactor;
+std::uint64_t rotate(std::uint64_t value, int bits) {
+    return (value << bits) | (value >> (64 - bits));
+}
+
+// Eight bytes, lowest first, as one word.
+std::uint64_t wordAt(const std::uint8_t* data) {
+    std::uint64_t word;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    word = 0;
+    for (int b = 0; b < 8; ++b) {
+        word |= static_cast<std::uint64_t>(data[b]) << (8 * b);
+    }
+#else
+    std::memcpy(&word, data, sizeof word);
+#endif
+    return word;
+}
+
+std::uint64_t mixIn(std::uint64_t lane, std::uint64_t word) {
+    return rotate(lane ^ (word * laneFactor), 31) * finishFactor;
+}
+
+std::uint64_t finish(std::uint64_t hash) {
+    hash ^= hash >> 31;
+    hash *= finishFactor;
+    hash ^= hash >> 29;
+    hash *= laneFactor;
+    return hash ^ (hash >> 32);
 }
 
 } // namespace
 
 std::uint64_t stateHash(const std::uint8_t* data, std::size_t size) {
-    std::uint64_t hash = 0x243f6a8885a308d3ull;
+    // Four words at a time in four lanes of their own, so that the
+    // multiplications overlap; the lanes, the rest and the length meet at
+    // the end.
+    std::uint64_t lane[lanes] = {0x243f6a8885a308d3ull, 0x13198a2e03707344ull,
+                                 0xa4093822299f31d0ull, 0x082efa98ec4e6c89ull};
     std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word = 0;
-        for (int b = 0; b < 8; ++b) {
-            word |= static_cast<std::uint64_t>(data[i + b]) << (8 * b);
+    for (; i + 8 * lanes <= size; i += 8 * lanes) {
+        for (int l = 0; l < lanes; ++l) {
+            lane[l] = mixIn(lane[l], wordAt(data + i + 8 * l));
         }
-        hash = mix(hash, word);
+    }
+    std::uint64_t hash = static_cast<std::uint64_t>(size) * laneFactor;
+    for (int l = 0; l < lanes; ++l) {
+        hash = mixIn(hash, lane[l]);
+    }
+    for (; i + 8 <= size; i += 8) {
+        hash = mixIn(hash, wordAt(data + i));
     }
     std::uint64_t tail = 0;
     for (int b = 0; i < size; ++i, ++b) {
         tail |= static_cast<std::uint64_t>(data[i]) << (8 * b);
     }
-    hash = mix(hash, tail);
-    hash = mix(hash, size);
-    hash ^= hash >> 31;
-    hash *= finishFactor;
-    return hash ^ (hash >> 29);
+    return finish(mixIn(hash, tail));
 }
 
 std::string firstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,

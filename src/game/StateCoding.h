@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,13 +12,28 @@
 // that its hash names the state wherever it was taken.
 class StateWriter {
 public:
-    explicit StateWriter(std::vector<std::uint8_t>& bytes) : bytes_(bytes) { bytes_.clear(); }
+    // Writes into `bytes` from the start; `bytes` holds exactly what was
+    // written once finish() is called, or the writer is gone.
+    explicit StateWriter(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {
+        // Writing goes on in the room the vector already has, from the last
+        // time: a state is about as long as the one before.
+        bytes_.resize(std::max<std::size_t>(bytes_.capacity(), initialRoom));
+    }
+    ~StateWriter() { finish(); }
+    StateWriter(const StateWriter&) = delete;
+    StateWriter& operator=(const StateWriter&) = delete;
+    // Ends the writing: `bytes` is cut to what was written.
+    void finish() { bytes_.resize(used_); }
+    std::size_t written() const { return used_; }
 
-    void u8(std::uint8_t value) { bytes_.push_back(value); }
+    void u8(std::uint8_t value) {
+        makeRoom(1);
+        bytes_[used_++] = value;
+    }
     void boolean(bool value) { u8(value ? 1 : 0); }
-    void u32(std::uint32_t value);
+    void u32(std::uint32_t value) { append(value); }
     void i32(std::int32_t value) { u32(static_cast<std::uint32_t>(value)); }
-    void u64(std::uint64_t value);
+    void u64(std::uint64_t value) { append(value); }
     void f32(float value);
     void f64(double value);
 
@@ -24,7 +41,7 @@ public:
     // recorded when a list of names was given.
     void field(const char* name) {
         if (names_ != nullptr) {
-            names_->push_back({bytes_.size(), name});
+            names_->push_back({used_, name});
         }
     }
     struct FieldName {
@@ -34,7 +51,31 @@ public:
     void recordNames(std::vector<FieldName>* names) { names_ = names; }
 
 private:
+    // Appends `value`'s bytes, lowest first.
+    static constexpr std::size_t initialRoom = 256;
+
+    void makeRoom(std::size_t count) {
+        if (bytes_.size() - used_ < count) {
+            bytes_.resize(std::max(bytes_.size() * 2, used_ + count));
+        }
+    }
+    template <typename Word> void append(Word value) {
+        makeRoom(sizeof value);
+        storeLittleEndian(bytes_.data() + used_, value);
+        used_ += sizeof value;
+    }
+    template <typename Word> static void storeLittleEndian(std::uint8_t* to, Word value) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        for (std::size_t i = 0; i < sizeof value; ++i) {
+            to[i] = static_cast<std::uint8_t>(value >> (8 * i));
+        }
+#else
+        std::memcpy(to, &value, sizeof value);
+#endif
+    }
+
     std::vector<std::uint8_t>& bytes_;
+    std::size_t used_ = 0;
     std::vector<FieldName>* names_ = nullptr;
 };
 

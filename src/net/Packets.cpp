@@ -42,6 +42,7 @@ std::vector<std::uint8_t> encodeMessage(const NetMessage& message) {
         out.u32(hash.tick);
         out.u64(hash.hash);
     }
+    out.finish();
     return bytes;
 }
 
