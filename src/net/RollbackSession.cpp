@@ -92,6 +92,8 @@ void RollbackSession::rollBack() {
     ++rollbacks;
     ticksReplayed += length;
     longestRollback = std::max(longestRollback, length);
+    ++rollbackLengths[static_cast<std::size_t>(
+        std::min(length, static_cast<int>(rollbackLengths.size()) - 1))];
 }
 
 void RollbackSession::confirmHashes() {

@@ -69,6 +69,8 @@ public:
     long ticksReplayed = 0;
     int longestRollback = 0;
     long stalls = 0;
+    // How many rollbacks went back each number of ticks.
+    std::array<long, predictionWindow + 2> rollbackLengths{};
 
 private:
     TankInput inputFor(int seat, std::uint32_t tick) const;
