@@ -29,8 +29,8 @@ NetPeer::NetPeer(int self, const std::array<int, 4>& owners, int machines, Round
                  DropPace pace, int inputDelay)
     : self(self), owners(owners),
       rollback(takenSeats(owners), seed, pace, seatsHeldBy(owners, self), inputDelay),
-      acked(static_cast<std::size_t>(machines), 0),
-      hashSent(static_cast<std::size_t>(machines), 0) {}
+      acked(static_cast<std::size_t>(machines), 0), hashSent(static_cast<std::size_t>(machines), 0),
+      owedState(static_cast<std::size_t>(machines), false) {}
 
 std::uint8_t NetPeer::seatsOf(int machine) const {
     std::uint8_t seats = 0;
@@ -54,6 +54,14 @@ std::uint32_t NetPeer::ownInputsKnown() const {
 
 AdvanceResult NetPeer::tick(const SeatInputs& local) {
     const AdvanceResult result = rollback.advance(local);
+    if (hostState && rollback.tick() >= hostState->tick) {
+        if (rollback.adoptState(hostState->tick, RoundSnapshot{std::move(hostState->state)})) {
+            ++repairs;
+        } else {
+            ++droppedPackets;
+        }
+        hostState.reset();
+    }
     compareHashes();
     return result;
 }
@@ -82,6 +90,13 @@ std::vector<std::vector<std::uint8_t>> NetPeer::packetsFor(int to) {
     }
     packets.push_back(encodeMessage(inputs));
 
+    if (owedState[to]) {
+        RoundSnapshot state;
+        if (const std::uint32_t tick = rollback.confirmedState(state)) {
+            packets.push_back(encodeMessage(StateMessage{tick, std::move(state.bytes)}));
+            owedState[to] = false;
+        }
+    }
     const auto& hashes = rollback.confirmedHashes();
     if (!hashes.empty() && hashes.rbegin()->first > hashSent[to]) {
         hashSent[to] = hashes.rbegin()->first;
@@ -95,7 +110,7 @@ std::vector<std::vector<std::uint8_t>> NetPeer::packetsFor(int to) {
 }
 
 void NetPeer::receive(int from, const std::uint8_t* data, std::size_t size) {
-    const std::optional<NetMessage> message = decodeMessage(data, size);
+    std::optional<NetMessage> message = decodeMessage(data, size);
     if (!message || from < 0 || from >= static_cast<int>(acked.size()) || from == self) {
         ++droppedPackets;
         return;
@@ -109,6 +124,15 @@ void NetPeer::receive(int from, const std::uint8_t* data, std::size_t size) {
             theirHashes[{hash->tick, from}] = hash->hash;
         }
         compareHashes();
+        return;
+    }
+    if (auto* state = std::get_if<StateMessage>(&*message)) {
+        // Only the host repairs, and only the latest of its states counts.
+        if (from != host || self == host) {
+            ++refusedPackets;
+        } else if (!hostState || state->tick > hostState->tick) {
+            hostState = std::move(*state);
+        }
         return;
     }
     const auto& inputs = std::get<InputMessage>(*message);
@@ -140,6 +164,9 @@ void NetPeer::compareHashes() {
         }
         if (mine->second != it->second) {
             desyncs.push_back({it->first.second, it->first.first, mine->second, it->second});
+            if (self == host) {
+                owedState[static_cast<std::size_t>(it->first.second)] = true;
+            }
         }
         it = theirHashes.erase(it);
     }

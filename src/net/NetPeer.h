@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -14,7 +15,9 @@
 // of its own seats that machine has not acknowledged, every tick, and the
 // hash of each newly confirmed state; takes in what the others send, where
 // a machine's packet may only carry the inputs of the seats it holds, and
-// anything malformed is dropped and counted, never trusted.
+// anything malformed is dropped and counted, never trusted. Machine 0 is
+// the host: when a machine's confirmed hash differs from the host's, the
+// host sends it its confirmed state, which it takes and plays on from.
 class NetPeer {
 public:
     // `owners` gives the machine (0 .. machines - 1) holding each seat, or
@@ -42,6 +45,9 @@ public:
     long droppedPackets = 0;
     long refusedPackets = 0;
     long bytesSent = 0;
+    // States taken from the host after a desync.
+    long repairs = 0;
+    static constexpr int host = 0;
 
 private:
     std::uint8_t seatsOf(int machine) const;
@@ -56,6 +62,10 @@ private:
     // confirmed hashes sent to it.
     std::vector<std::uint32_t> acked;
     std::vector<std::uint32_t> hashSent;
+    // The host: machines owed our confirmed state.
+    std::vector<bool> owedState;
+    // Not the host: the host's state, until we have played that far.
+    std::optional<StateMessage> hostState;
     // Hashes other machines sent, by (tick, machine), until ours is known.
     std::map<std::pair<std::uint32_t, int>, std::uint64_t> theirHashes;
 };

@@ -6,6 +6,7 @@ namespace {
 
 constexpr std::uint8_t inputKind = 1;
 constexpr std::uint8_t hashKind = 2;
+constexpr std::uint8_t stateKind = 3;
 constexpr std::uint8_t firePressBit = 0x80;
 constexpr std::uint8_t allSeats = 0x0f;
 // Ticks go up by 60 a second: a round never comes near this.
@@ -36,11 +37,18 @@ std::vector<std::uint8_t> encodeMessage(const NetMessage& message) {
                     static_cast<std::uint8_t>(input.held | (input.firePressed ? firePressBit : 0)));
             }
         }
-    } else {
-        const auto& hash = std::get<HashMessage>(message);
+    } else if (const auto* hash = std::get_if<HashMessage>(&message)) {
         out.u8(hashKind);
-        out.u32(hash.tick);
-        out.u64(hash.hash);
+        out.u32(hash->tick);
+        out.u64(hash->hash);
+    } else {
+        const auto& state = std::get<StateMessage>(message);
+        out.u8(stateKind);
+        out.u32(state.tick);
+        out.u32(static_cast<std::uint32_t>(state.state.size()));
+        for (std::uint8_t byte : state.state) {
+            out.u8(byte);
+        }
     }
     out.finish();
     return bytes;
@@ -76,6 +84,17 @@ std::optional<NetMessage> decodeMessage(const std::uint8_t* data, std::size_t si
         if (in.failed() || !in.atEnd()) {
             return std::nullopt;
         }
+        return message;
+    }
+    if (kind == stateKind) {
+        StateMessage message;
+        message.tick = in.u32();
+        const std::uint32_t length = in.u32();
+        if (in.failed() || message.tick == 0 || message.tick > lastTick || length > largestState ||
+            length != size - 9) {
+            return std::nullopt;
+        }
+        message.state.assign(data + 9, data + size);
         return message;
     }
     if (kind == hashKind) {

@@ -30,7 +30,17 @@ struct HashMessage {
     std::uint64_t hash = 0;
 };
 
-using NetMessage = std::variant<InputMessage, HashMessage>;
+// The host's confirmed state after `tick`, sent to a machine whose state
+// parted from it, which takes it and plays on from there.
+struct StateMessage {
+    std::uint32_t tick = 0;
+    std::vector<std::uint8_t> state;
+};
+
+// A saved round is well under this; a state message claiming more is not ours.
+constexpr std::uint32_t largestState = 1u << 20;
+
+using NetMessage = std::variant<InputMessage, HashMessage, StateMessage>;
 
 std::vector<std::uint8_t> encodeMessage(const NetMessage& message);
 // Reads a packet as it came off the network: anything malformed, truncated,

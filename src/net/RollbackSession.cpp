@@ -67,7 +67,7 @@ bool RollbackSession::receiveInput(int seat, std::uint32_t tick, TankInput input
     }
     inputs[seat].push_back(input);
     known[seat] = tick;
-    if (tick <= sim->tick && used[tick - 1][seat] != input &&
+    if (tick <= sim->tick && tick > adoptedAt && used[tick - 1][seat] != input &&
         (wrongFrom == 0 || tick < wrongFrom)) {
         wrongFrom = tick;
     }
@@ -96,12 +96,64 @@ void RollbackSession::rollBack() {
         std::min(length, static_cast<int>(rollbackLengths.size()) - 1))];
 }
 
-void RollbackSession::confirmHashes() {
+std::uint32_t RollbackSession::settledTick() const {
     // States from a wrong prediction on are played again before they count.
-    std::uint32_t confirmed = confirmedTick();
-    if (wrongFrom != 0) {
-        confirmed = std::min(confirmed, wrongFrom - 1);
+    const std::uint32_t confirmed = confirmedTick();
+    return wrongFrom != 0 ? std::min(confirmed, wrongFrom - 1) : confirmed;
+}
+
+std::uint32_t RollbackSession::confirmedState(RoundSnapshot& state) const {
+    const std::uint32_t settled = settledTick();
+    if (settled == 0) {
+        return 0;
     }
+    state = states[settled % stateRing];
+    return settled;
+}
+
+bool RollbackSession::adoptState(std::uint32_t tick, const RoundSnapshot& state) {
+    if (tick > sim->tick || tick <= adoptedAt) {
+        return false;
+    }
+    const std::uint32_t now = sim->tick;
+    if (!sim->restore(state)) {
+        return false;
+    }
+    if (sim->tick != tick) {
+        // Not the state it claims to be: put ours back.
+        sim->restore(states[now % stateRing]);
+        return false;
+    }
+    adoptedAt = tick;
+    wrongFrom = 0;
+    saveState();
+    // Hashes from the state that parted no longer stand; those of the ticks
+    // played again are taken as they come, since they may be more than the
+    // kept states reach back.
+    hashes.erase(hashes.lower_bound(tick), hashes.end());
+    lastHashed = (tick - 1) / confirmedHashEvery * confirmedHashEvery;
+    const std::uint32_t confirmed = confirmedTick();
+    const auto hashIfDue = [&] {
+        if (sim->tick % confirmedHashEvery == 0 && sim->tick <= confirmed) {
+            hashes[sim->tick] = sim->hash();
+            lastHashed = sim->tick;
+        }
+    };
+    hashIfDue();
+    while (sim->tick < now && sim->roundState == RoundState::Playing) {
+        const SeatInputs tickInputs = inputsFor(sim->tick + 1);
+        used[sim->tick] = tickInputs;
+        sim->step(tickInputs);
+        saveState();
+        hashIfDue();
+    }
+    used.resize(sim->tick);
+    confirmHashes();
+    return true;
+}
+
+void RollbackSession::confirmHashes() {
+    const std::uint32_t confirmed = settledTick();
     for (std::uint32_t t = lastHashed + confirmedHashEvery; t <= confirmed;
          t += confirmedHashEvery) {
         const RoundSnapshot& state = states[t % stateRing];

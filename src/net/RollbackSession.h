@@ -51,6 +51,15 @@ public:
     // empty one.
     bool receiveInput(int seat, std::uint32_t tick, TankInput input);
 
+    // Takes `state`, another machine's confirmed state after `tick`, in place
+    // of this machine's own, and plays on from it: how a machine whose
+    // state parted from the host's is repaired. Taken once this machine has
+    // played that far (false until then); a damaged state is refused and
+    // changes nothing.
+    bool adoptState(std::uint32_t tick, const RoundSnapshot& state);
+    // This machine's latest confirmed state and its tick (0 before any).
+    std::uint32_t confirmedState(RoundSnapshot& state) const;
+
     const RoundSimulation& round() const { return *sim; }
     std::uint32_t tick() const { return sim->tick; }
     // Every seat's input is known up to this tick.
@@ -78,6 +87,9 @@ private:
     void saveState();
     void rollBack();
     void confirmHashes();
+    // The tick up to which states are confirmed and played with all that is
+    // known.
+    std::uint32_t settledTick() const;
 
     std::unique_ptr<RoundSimulation> sim;
     std::array<bool, 4> joined;
@@ -92,6 +104,9 @@ private:
     std::vector<RoundSnapshot> states;
     // The earliest tick played with a wrong prediction, or 0.
     std::uint32_t wrongFrom = 0;
+    // The tick of a state taken from another machine: nothing before it is
+    // played again.
+    std::uint32_t adoptedAt = 0;
     std::uint32_t lastHashed = 0;
     std::map<std::uint32_t, std::uint64_t> hashes;
 };

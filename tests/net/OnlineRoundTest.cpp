@@ -151,3 +151,65 @@ TEST(OnlineRound, LateInputsRollBackWithoutStallingAtATypicalRoundTrip) {
     EXPECT_GT(rollbacks, 0) << "predictions were all right: the test shows nothing";
     EXPECT_EQ(stalls, 0);
 }
+
+// A machine whose round parts from the host's (here: built with another
+// pace of drops, which the state carries) is found out at the first
+// confirmed hash, takes the host's state and plays on in step: at the end
+// every machine has the host's round and result.
+TEST(OnlineRound, AMachineThatPartsFromTheHostIsRepairedAndEndsAlike) {
+    const std::array<int, 4> owners{0, 1, 2, -1};
+    const RoundSeed seed{21, 0};
+    std::vector<std::unique_ptr<NetPeer>> peers;
+    for (int machine = 0; machine < 3; ++machine) {
+        const DropPace pace = machine == 2 ? DropPace{5, 5, 10, 10} : DropPace{};
+        peers.push_back(std::make_unique<NetPeer>(machine, owners, 3, seed, pace, 2));
+    }
+    SimulatedLink link({4, 1, 0.0, 0.0, 0.0}, 21);
+    std::vector<ScriptedInputs> players;
+    for (int machine = 0; machine < 3; ++machine) {
+        players.emplace_back(500 + static_cast<std::uint32_t>(machine));
+    }
+    long now = 0;
+    long foundAt = -1;
+    for (; now < 5000; ++now) {
+        bool settled = true;
+        for (int machine = 0; machine < 3; ++machine) {
+            NetPeer& peer = *peers[machine];
+            peer.tick(players[machine].next());
+            for (int to = 0; to < 3; ++to) {
+                if (to != machine) {
+                    for (auto& packet : peer.packetsFor(to)) {
+                        link.send(machine, to, std::move(packet), now);
+                    }
+                }
+            }
+            const RollbackSession& session = peer.session();
+            settled = settled && session.round().roundState == RoundState::RoundOver &&
+                      session.confirmedTick() >= session.tick() && !session.rollbackPending();
+        }
+        for (const auto& packet : link.arrive(now)) {
+            peers[packet.to]->receive(packet.from, packet.bytes.data(), packet.bytes.size());
+        }
+        if (foundAt < 0 && !peers[0]->desyncs.empty()) {
+            foundAt = now;
+        }
+        if (settled) {
+            break;
+        }
+    }
+    ASSERT_GE(foundAt, 0) << "the desync was never found";
+    EXPECT_LE(foundAt, 30 + 30) << "found within half a second of the first confirmed hash";
+    EXPECT_EQ(peers[0]->desyncs.front().from, 2);
+    EXPECT_GE(peers[2]->repairs, 1);
+    EXPECT_EQ(peers[1]->repairs, 0);
+    const RollbackSession& host = peers[0]->session();
+    ASSERT_EQ(host.round().roundState, RoundState::RoundOver);
+    for (const auto& peer : peers) {
+        EXPECT_EQ(peer->session().round().hash(), host.round().hash());
+        EXPECT_EQ(peer->session().round().winner, host.round().winner);
+    }
+    // After the repair the repaired machine's hashes agree with the host's.
+    const auto& repaired = peers[2]->session().confirmedHashes();
+    const std::uint32_t last = host.confirmedHashes().rbegin()->first;
+    EXPECT_EQ(repaired.at(last), host.confirmedHashes().at(last));
+}
