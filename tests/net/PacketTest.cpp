@@ -62,6 +62,9 @@ TEST(Packets, MalformedOnesAreRefused) {
     std::vector<std::uint8_t> tickZero = good;
     tickZero[6] = tickZero[7] = tickZero[8] = tickZero[9] = 0;
     cases.push_back({"tick 0", tickZero});
+    std::vector<std::uint8_t> state = encodeMessage(StateMessage{60, {1, 2, 3}});
+    state[5] = 4; // claims a byte more than it carries
+    cases.push_back({"a state longer than its packet", state});
     for (const Case& c : cases) {
         EXPECT_FALSE(decodeMessage(c.bytes.data(), c.bytes.size())) << c.name;
     }
@@ -72,9 +75,9 @@ TEST(Packets, MalformedOnesAreRefused) {
 // past the end, and what it accepts writes back to the very same bytes.
 TEST(Packets, MutatedPacketsAreRefusedOrReadExactly) {
     std::mt19937 random(2026);
-    const std::vector<std::vector<std::uint8_t>> seeds = {encodeMessage(someInputs()),
-                                                          encodeMessage(HashMessage{30, 42}),
-                                                          encodeMessage(InputMessage{})};
+    const std::vector<std::vector<std::uint8_t>> seeds = {
+        encodeMessage(someInputs()), encodeMessage(HashMessage{30, 42}),
+        encodeMessage(InputMessage{}), encodeMessage(StateMessage{60, {1, 2, 3}})};
     long accepted = 0;
     for (int round = 0; round < 200000; ++round) {
         std::vector<std::uint8_t> bytes = seeds[round % seeds.size()];
