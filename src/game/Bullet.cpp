@@ -38,6 +38,8 @@ Bullet::Bullet(double x, double y, double angle, float speed, int spreadDraw)
               tuning::bulletBoxSize};
 }
 
+Bullet::Bullet(Unloaded) : GameObject(ObjectKind::Bullet), BulletMotion{} {}
+
 void Bullet::update() {
     if (!advanceBullet(*this, bounds, scene->wallGrid())) {
         markDead();
@@ -61,6 +63,8 @@ LargeBullet::LargeBullet(double x, double y, double angle, float speed, int spre
               tuning::largeBulletBoxSize};
     armTime = tuning::largeBulletArmTime;
 }
+
+LargeBullet::LargeBullet(Unloaded unloaded) : Bullet(unloaded), fuse(0) {}
 
 void LargeBullet::update() {
     Bullet::update();
@@ -123,8 +127,8 @@ void LargeBullet::save(StateWriter& out) const {
 
 std::unique_ptr<Bullet> Bullet::load(StateReader& in) {
     const bool large = in.boolean();
-    std::unique_ptr<Bullet> bullet = large ? std::make_unique<LargeBullet>(0.0, 0.0, 0.0, 0.0f, 0)
-                                           : std::make_unique<Bullet>(0.0, 0.0, 0.0, 0.0f, 0);
+    std::unique_ptr<Bullet> bullet =
+        large ? std::make_unique<LargeBullet>(Unloaded{}) : std::make_unique<Bullet>(Unloaded{});
     bullet->loadCommon(in);
     bullet->x = in.f64();
     bullet->y = in.f64();

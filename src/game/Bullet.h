@@ -19,6 +19,10 @@ public:
     void save(StateWriter& out) const override;
     // A basic or a large bullet, as saved.
     static std::unique_ptr<Bullet> load(StateReader& in);
+
+    // A bullet about to take a saved one's fields: nothing worked out.
+    struct Unloaded {};
+    explicit Bullet(Unloaded);
     // Its sprite joins the batch.
     void drawBatched(sf::RenderTarget& target, SpriteBatch& batch) override;
 };
@@ -34,6 +38,8 @@ public:
     void drawBatched(sf::RenderTarget& target, SpriteBatch& batch) override;
 
     int fuse;
+
+    explicit LargeBullet(Unloaded);
 
 private:
     void burst();

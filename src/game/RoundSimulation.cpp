@@ -299,7 +299,8 @@ bool RoundSimulation::read(StateReader& in) {
         }
         readObjects.push_back(std::move(object));
     }
-    RandomGenerator readRandom;
+    // A copy to restore into: a new generator would seed itself first.
+    RandomGenerator readRandom = random;
     if (in.failed() || !in.atEnd() || !readRandom.restore(sums, position)) {
         return false;
     }

@@ -3,31 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-void StateWriter::f32(float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    u32(bits);
-}
-
-void StateWriter::f64(double value) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    u64(bits);
-}
-
-bool StateReader::take(std::size_t count) {
-    if (failed_ || size_ - position_ < count) {
-        failed_ = true;
-        return false;
-    }
-    return true;
-}
-
-std::uint8_t StateReader::u8() {
-    if (!take(1)) {
-        return 0;
-    }
-    return data_[position_++];
+void StateWriter::grow(std::size_t count) {
+    bytes_.resize(std::max(bytes_.size() * 2, used_ + count));
 }
 
 bool StateReader::boolean() {
@@ -38,50 +15,12 @@ bool StateReader::boolean() {
     return value == 1;
 }
 
-std::uint32_t StateReader::u32() {
-    if (!take(4)) {
-        return 0;
-    }
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) {
-        value |= static_cast<std::uint32_t>(data_[position_ + i]) << (8 * i);
-    }
-    position_ += 4;
-    return value;
-}
-
 std::int32_t StateReader::within(std::int32_t low, std::int32_t high) {
     const std::int32_t value = i32();
     if (value < low || value > high) {
         failed_ = true;
         return low;
     }
-    return value;
-}
-
-std::uint64_t StateReader::u64() {
-    if (!take(8)) {
-        return 0;
-    }
-    std::uint64_t value = 0;
-    for (int i = 0; i < 8; ++i) {
-        value |= static_cast<std::uint64_t>(data_[position_ + i]) << (8 * i);
-    }
-    position_ += 8;
-    return value;
-}
-
-float StateReader::f32() {
-    const std::uint32_t bits = u32();
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-double StateReader::f64() {
-    const std::uint64_t bits = u64();
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
     return value;
 }
 

@@ -34,8 +34,16 @@ public:
     void u32(std::uint32_t value) { append(value); }
     void i32(std::int32_t value) { u32(static_cast<std::uint32_t>(value)); }
     void u64(std::uint64_t value) { append(value); }
-    void f32(float value);
-    void f64(double value);
+    void f32(float value) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        append(bits);
+    }
+    void f64(double value) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        append(bits);
+    }
 
     // Names the fields that follow, for telling where two states part; only
     // recorded when a list of names was given.
@@ -56,9 +64,11 @@ private:
 
     void makeRoom(std::size_t count) {
         if (bytes_.size() - used_ < count) {
-            bytes_.resize(std::max(bytes_.size() * 2, used_ + count));
+            grow(count);
         }
     }
+    // Seldom: a state longer than any before.
+    void grow(std::size_t count);
     template <typename Word> void append(Word value) {
         makeRoom(sizeof value);
         storeLittleEndian(bytes_.data() + used_, value);
@@ -86,22 +96,50 @@ class StateReader {
 public:
     StateReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
-    std::uint8_t u8();
+    std::uint8_t u8() { return take(1) ? data_[position_++] : 0; }
     bool boolean();
-    std::uint32_t u32();
+    std::uint32_t u32() { return word<std::uint32_t>(); }
     std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
     // A count or index in [low, high]; anything else fails the reader.
     std::int32_t within(std::int32_t low, std::int32_t high);
-    std::uint64_t u64();
-    float f32();
-    double f64();
+    std::uint64_t u64() { return word<std::uint64_t>(); }
+    float f32() {
+        const std::uint32_t bits = u32();
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    double f64() {
+        const std::uint64_t bits = u64();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
 
     void fail() { failed_ = true; }
     bool failed() const { return failed_; }
     bool atEnd() const { return position_ == size_; }
 
 private:
-    bool take(std::size_t count);
+    bool take(std::size_t count) {
+        if (failed_ || size_ - position_ < count) {
+            failed_ = true;
+            return false;
+        }
+        return true;
+    }
+    // The next `Word`, lowest byte first.
+    template <typename Word> Word word() {
+        if (!take(sizeof(Word))) {
+            return 0;
+        }
+        Word value = 0;
+        for (std::size_t i = 0; i < sizeof(Word); ++i) {
+            value |= static_cast<Word>(static_cast<Word>(data_[position_ + i]) << (8 * i));
+        }
+        position_ += sizeof(Word);
+        return value;
+    }
 
     const std::uint8_t* data_;
     std::size_t size_;
