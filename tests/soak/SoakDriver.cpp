@@ -393,7 +393,7 @@ void SoakDriver::checkRecording(const GameScene& ended) {
     Replay replay;
     replay.rounds.push_back(ended.recording->replay.rounds.back());
     const ReplayCheck check = verifyReplay(replay);
-    if (!check.matched || check.ticks != ended.sim.tick) {
+    if (!check.matched || check.ticks != static_cast<long>(ended.sim.tick)) {
         throw SoakFailure("the round's replay plays otherwise: " + check.problem);
     }
     ++report.replaysChecked;
