@@ -1,4 +1,6 @@
 #include "game/Light.h"
+#include "app/AppState.h"
+#include "app/Colours.h"
 #include "scenes/GameScene.h"
 #include "support/GameTestSupport.h"
 
@@ -136,4 +138,30 @@ TEST(LightDrawing, BrightensAndTintsCellByCell) {
                 << "cell " << p.cell.x << ", " << p.cell.y;
         }
     }
+}
+
+// A death flash shines in its player's colour as this screen shows it: the
+// round keeps only the player's number, so that its state is the same on a
+// machine with the colour-blind palette.
+TEST(LightDrawing, APlayersFlashTakesTheColourOfThePaletteInUse) {
+    testsupport::TestRound scene{openGrid()};
+    Light flash(sf::Color(0, 0, 0, 255), 4, 4, 45);
+    flash.tintOf = 2;
+    flash.scene = &scene.sim;
+    const bool previous = app.safeColours;
+    sf::Color seen[2];
+    for (const bool safe : {false, true}) {
+        app.safeColours = safe;
+        sf::RenderTexture target;
+        ASSERT_TRUE(target.create(600, 600));
+        target.clear(sf::Color::Black);
+        flash.draw(target);
+        target.display();
+        seen[safe] = target.getTexture().copyToImage().getPixel(4 * 60 + 30, 4 * 60 + 30);
+        // Additive on black at full strength, then the tint: the player's
+        // colour itself, near enough.
+        EXPECT_TRUE(testsupport::colourNear(seen[safe], playerColour(2), 3)) << "safe " << safe;
+    }
+    app.safeColours = previous;
+    EXPECT_NE(seen[false], seen[true]);
 }
