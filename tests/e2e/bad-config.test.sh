@@ -24,17 +24,17 @@ overlay_shown() {
 
 # Empty: all defaults, full screen; reading never rewrites the file.
 start_with_config ''
-[ "$(window_size)" = "1920 1920" ] || fail "an empty config should start full screen, not $(window_size)"
+expect_geometry "1920 1920" "" "with an empty config the (full-screen) window"
 [ "$(config)" = "" ] || fail "reading rewrote the file as '$(config)'"
 press_f11
-[ "$(window_size)" = "1280 720" ] || fail "F11 should leave full screen, size $(window_size)"
+expect_geometry "1280 720" "" "after F11 the (windowed) window"
 expect_config 001 "after F11"
 "$XCLOSE" "$WID"
 expect_exit 0
 
 # One character: windowed, the overlay off, sound on.
 start_with_config '0'
-[ "$(window_size)" = "1280 720" ] || fail "'0' should start windowed, size $(window_size)"
+expect_geometry "1280 720" "" "with '0' the (windowed) window"
 press_f11
 press_f11
 expect_config 001 "after two F11"
@@ -45,7 +45,7 @@ expect_exit 0
 # of the line end (as Windows reads text) and sound keeps its default, on;
 # the overlay is on.
 start_with_config '01\r\n111\n'
-[ "$(window_size)" = "1280 720" ] || fail "'01' should start windowed, size $(window_size)"
+expect_geometry "1280 720" "" "with '01' the (windowed) window"
 wait_until 30 "the FPS overlay" overlay_shown
 press_f11
 expect_config 111 "after F11"
@@ -56,7 +56,7 @@ expect_exit 0
 # characters after it say (windowed, overlay on, sound on, matches to 10,
 # the computer hard), and the next save writes them back without it.
 start_with_config '\xEF\xBB\xBF011102\r\n'
-[ "$(window_size)" = "1280 720" ] || fail "a marked '011102' should start windowed, size $(window_size)"
+expect_geometry "1280 720" "" "with a marked '011102' the (windowed) window"
 wait_until 30 "the FPS overlay" overlay_shown
 press_f11
 expect_config 111102 "after F11 on a marked file"
@@ -68,9 +68,9 @@ rm -f "$WORK/config"
 mkdir "$WORK/config"
 start_game
 wait_window
-[ "$(window_size)" = "1920 1920" ] || fail "without a readable config the game starts full screen"
+expect_geometry "1920 1920" "" "without a readable config the (full-screen) window"
 press_f11
-[ "$(window_size)" = "1280 720" ] || fail "F11 should still switch modes, size $(window_size)"
+expect_geometry "1280 720" "" "after F11 the (windowed) window"
 [ -d "$WORK/config" ] || fail "the directory named config was replaced"
 "$XCLOSE" "$WID"
 expect_exit 0

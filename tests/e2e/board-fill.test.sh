@@ -69,7 +69,7 @@ own_display -screen 0 1920x1080x24
 write_config 1010511
 start_game
 wait_window
-[ "$(window_size)" = "1920 1080" ] || fail "full screen is $(window_size)"
+expect_geometry "1920 1080" "" "the full-screen window"
 boot_to_main_menu
 key Return # Quick Play
 wait_state "join open, 0 seats"

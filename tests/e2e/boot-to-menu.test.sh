@@ -7,7 +7,7 @@ write_config 001
 start_game
 boot_to_main_menu
 [ "$(trace_lines)" -eq 1 ] || fail "expected one createWindow(); line"
-[ "$(window_size)" = "1280 720" ] || fail "windowed size is $(window_size)"
+expect_geometry "1280 720" "" "the windowed window"
 key Escape
 expect_exit 0
 [ "$(config)" = "001" ] || fail "config changed to $(config)"

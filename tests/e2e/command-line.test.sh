@@ -56,7 +56,7 @@ start_with() {
 write_config 101
 start_with --windowed
 wait_window
-[ "$(window_size)" = "1280 720" ] || fail "--windowed opened a window of $(window_size)"
+expect_geometry "1280 720" "" "with --windowed the window"
 wait_state "scene title" 90
 key space
 wait_state "menu main menu"
@@ -69,10 +69,10 @@ key Up Up Return
 wait_state "menu main menu"
 press_f11
 expect_config 111 "after F11 to full screen"
-[ "$(window_size)" != "1280 720" ] || fail "F11 left the window at 1280 x 720"
+expect_geometry "$(xdotool getdisplaygeometry)" "" "after F11 the full-screen window"
 press_f11
 expect_config 011 "after F11 back to the window"
-[ "$(window_size)" = "1280 720" ] || fail "the second F11 opened a window of $(window_size)"
+expect_geometry "1280 720" "" "after the second F11 the window"
 key Escape
 expect_exit 0
 log "--windowed: the file kept its mode until F11"
@@ -81,8 +81,7 @@ log "--windowed: the file kept its mode until F11"
 write_config 001
 start_with --fullscreen
 wait_window
-[ "$(window_size)" = "$(xdotool getdisplaygeometry)" ] ||
-    fail "--fullscreen opened a window of $(window_size), not $(xdotool getdisplaygeometry)"
+expect_geometry "$(xdotool getdisplaygeometry)" "" "with --fullscreen the window (the screen is $(xdotool getdisplaygeometry))"
 wait_state "scene title" 90
 key Escape
 expect_exit 0

@@ -14,7 +14,7 @@ for press in 1 2 3 4 5 6 7 8 9 10; do
 done
 [ "$(trace_lines)" -eq 11 ] || fail "expected 11 createWindow(); lines, got $(trace_lines)"
 expect_config 001 "after ten F11"
-[ "$(window_size)" = "1280 720" ] || fail "after ten F11 the window is $(window_size)"
+expect_geometry "1280 720" "" "after ten F11 the window"
 
 # The sizes asked for, and what the game must make of the last one.
 for size in 640x480 1600x900 100x100 1300x700 2000x600 1280x720 900x1500 1500x800 1000x500 1700x1000; do

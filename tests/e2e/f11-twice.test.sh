@@ -8,10 +8,10 @@ start_game
 wait_window
 press_f11
 expect_config 101 "after the first F11"
-[ "$(window_size)" = "1920 1920" ] || fail "full-screen size is $(window_size)"
+expect_geometry "1920 1920" "" "the full-screen window"
 press_f11
 expect_config 001 "after the second F11"
-[ "$(window_size)" = "1280 720" ] || fail "windowed size is $(window_size)"
+expect_geometry "1280 720" "" "the windowed window"
 [ "$(trace_lines)" -eq 3 ] || fail "expected three createWindow(); lines, got $(trace_lines)"
 "$XCLOSE" "$WID"
 expect_exit 0

@@ -10,8 +10,6 @@ source "$(dirname "$0")/lib.sh"
 
 use_shipped_res
 
-window_place() { xdotool getwindowgeometry "$WID" | sed -n 's/^ *Position: \([0-9,]*\).*/\1/p'; }
-
 for start in 1 2 3 4 5; do
     own_resetting_display -screen 0 1920x1080x24
     if [ "$start" -le 3 ]; then write_config 001; else write_config 101; fi
@@ -25,8 +23,7 @@ for start in 1 2 3 4 5; do
     game_running || { wait_exit; fail "start $start: the game ended with status $EXIT_STATUS"; }
     wait_window
     if [ "$start" -gt 3 ]; then
-        [ "$(window_size)" = "1920 1080" ] && [ "$(window_place)" = "0,0" ] ||
-            fail "start $start: the full-screen window is $(window_size) at $(window_place)"
+        expect_geometry "1920 1080" "0 0" "start $start: the full-screen window"
     fi
     wait_state "title shown" 90
     key Escape

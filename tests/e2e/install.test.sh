@@ -27,7 +27,7 @@ env -u DISPLAY HOME="$home" "$WORK/root/usr/bin/brakmoor" "--no such" 2>"$WORK/s
     >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
 GAME_PID=$!
 wait_window
-[ "$(window_size)" = "1280 720" ] || fail "the launcher lost --windowed: a window of $(window_size)"
+expect_geometry "1280 720" "" "started by the launcher with --windowed, the window"
 per_user="$home/.local/share/brakmoor"
 wait_until 10 "config holding 101 in the per-user directory" \
     bash -c "[ \"\$(cat '$per_user/config' 2>/dev/null)\" = 101 ]"

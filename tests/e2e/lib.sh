@@ -166,6 +166,22 @@ wait_window() {
 }
 
 window_size() { xdotool getwindowgeometry --shell "$WID" | sed -n 's/^\(WIDTH\|HEIGHT\)=//p' | paste -sd' '; }
+window_position() { xdotool getwindowgeometry --shell "$WID" | sed -n 's/^\(X\|Y\)=//p' | paste -sd' '; }
+
+# expect_geometry SIZE POSITION WHAT: the window comes to that size ("W H")
+# and, unless POSITION is empty, that place ("X Y"). The game may correct a
+# first size or place (a new full-screen window, a switch of mode), so the
+# geometry is watched until it is right, not sampled once; one that stays
+# wrong fails, saying what it is.
+expect_geometry() {
+    local size="$1" position="$2" what="$3"
+    local deadline=$((SECONDS + 30))
+    until [ "$(window_size)" = "$size" ] &&
+        { [ -z "$position" ] || [ "$(window_position)" = "$position" ]; }; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "$what is $(window_size) at $(window_position)"
+        sleep 0.2
+    done
+}
 
 screenshot() { import -window "$WID" "$WORK/shot.png" 2>/dev/null; }
 

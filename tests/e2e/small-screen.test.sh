@@ -9,21 +9,18 @@
 # from its corner and the windowed window is centred.
 source "$(dirname "$0")/lib.sh"
 
-window_position() { xdotool getwindowgeometry --shell "$WID" | sed -n 's/^\(X\|Y\)=//p' | paste -sd' '; }
-
 own_display -screen 0 1000x1000x24
 use_shipped_res
 write_config 101
 start_game
 boot_to_main_menu
-[ "$(window_size)" = "1000 1000" ] || fail "full screen on a 1000 x 1000 screen is $(window_size)"
+expect_geometry "1000 1000" "" "full screen on a 1000 x 1000 screen, the window"
 import -window "$WID" "$ARTIFACTS/$TEST_NAME-fullscreen.png" 2>/dev/null || true
 
 press_f11
-[ "$(window_size)" = "1000 562" ] || fail "windowed, the window is $(window_size)"
-[ "$(window_position)" = "0 219" ] || fail "windowed, the window is placed at $(window_position)"
+expect_geometry "1000 562" "0 219" "windowed, the window"
 press_f11
-[ "$(window_size)" = "1000 1000" ] || fail "full screen again, the window is $(window_size)"
+expect_geometry "1000 1000" "" "full screen again, the window"
 press_f11
 
 # Far beyond what the software renderer can draw (16384 a side here).
@@ -54,22 +51,18 @@ start_on() {
 }
 
 start_on 800x600 001
-[ "$(window_size)" = "800 450" ] || fail "windowed on 800 x 600, the window is $(window_size)"
-[ "$(window_position)" = "0 75" ] || fail "on 800 x 600 the window is placed at $(window_position)"
+expect_geometry "800 450" "0 75" "windowed on 800 x 600, the window"
 wait_state "title shown" 90
 key Escape
 expect_exit 0
 end_own_display
 
 start_on 3000x1000 101
-[ "$(window_size)" = "3000 1000" ] || fail "full screen on 3000 x 1000 is $(window_size)"
-[ "$(window_position)" = "0 0" ] || fail "full screen on 3000 x 1000 is placed at $(window_position)"
+expect_geometry "3000 1000" "0 0" "full screen on 3000 x 1000, the window"
 wait_state "title shown" 90
 import -window root "$ARTIFACTS/$TEST_NAME-wide.png" 2>/dev/null || true
 press_f11
-[ "$(window_size)" = "1280 720" ] || fail "windowed on 3000 x 1000, the window is $(window_size)"
-[ "$(window_position)" = "860 140" ] ||
-    fail "windowed on 3000 x 1000, the window is placed at $(window_position)"
+expect_geometry "1280 720" "860 140" "windowed on 3000 x 1000, the window"
 key Escape
 expect_exit 0
 log "passed"
