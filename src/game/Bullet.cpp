@@ -96,17 +96,13 @@ void LargeBullet::drawBatched(sf::RenderTarget& target, SpriteBatch& batch) {
 
 namespace {
 
+// x, y, vx, vy, then the bounces on each axis, the lifetime and the arming.
+static_assert(sizeof(BulletMotion) == 4 * sizeof(double) + 4 * sizeof(std::int32_t),
+              "a bullet's flight is written as it lies in memory");
+
 void saveMotion(StateWriter& out, const BulletMotion& motion) {
     out.field("bullet.motion");
-    out.f64(motion.x);
-    out.f64(motion.y);
-    out.f64(motion.vx);
-    out.f64(motion.vy);
-    out.field("bullet.counts");
-    out.i32(motion.bouncesX);
-    out.i32(motion.bouncesY);
-    out.i32(motion.lifetime);
-    out.i32(motion.armTime);
+    out.plain(motion);
 }
 
 } // namespace
@@ -130,14 +126,7 @@ std::unique_ptr<Bullet> Bullet::load(StateReader& in) {
     std::unique_ptr<Bullet> bullet =
         large ? std::make_unique<LargeBullet>(Unloaded{}) : std::make_unique<Bullet>(Unloaded{});
     bullet->loadCommon(in);
-    bullet->x = in.f64();
-    bullet->y = in.f64();
-    bullet->vx = in.f64();
-    bullet->vy = in.f64();
-    bullet->bouncesX = in.i32();
-    bullet->bouncesY = in.i32();
-    bullet->lifetime = in.i32();
-    bullet->armTime = in.i32();
+    in.plain(static_cast<BulletMotion&>(*bullet));
     if (large) {
         static_cast<LargeBullet&>(*bullet).fuse = in.i32();
     }

@@ -31,10 +31,8 @@ GameObject* GameObject::findColliding(ObjectKind wanted) const {
 
 void GameObject::saveCommon(StateWriter& out) const {
     out.field("object.bounds");
-    out.f32(bounds.left);
-    out.f32(bounds.top);
-    out.f32(bounds.width);
-    out.f32(bounds.height);
+    static_assert(sizeof bounds == 4 * sizeof(float), "left, top, width, height");
+    out.plain(bounds);
     out.field("object.dead");
     out.boolean(dead);
     out.field("object.serial");
@@ -42,10 +40,7 @@ void GameObject::saveCommon(StateWriter& out) const {
 }
 
 void GameObject::loadCommon(StateReader& in) {
-    bounds.left = in.f32();
-    bounds.top = in.f32();
-    bounds.width = in.f32();
-    bounds.height = in.f32();
+    in.plain(bounds);
     dead = in.boolean();
     serial = in.u64();
 }

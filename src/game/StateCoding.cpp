@@ -70,8 +70,9 @@ std::uint64_t stateHash(const std::uint8_t* data, std::size_t size) {
                                  0xa4093822299f31d0ull, 0x082efa98ec4e6c89ull};
     std::size_t i = 0;
     for (; i + 8 * lanes <= size; i += 8 * lanes) {
+        // One multiplication a word: the lanes' final mixing does the rest.
         for (int l = 0; l < lanes; ++l) {
-            lane[l] = mixIn(lane[l], wordAt(data + i + 8 * l));
+            lane[l] = rotate(lane[l] + wordAt(data + i + 8 * l) * laneFactor, 31);
         }
     }
     std::uint64_t hash = static_cast<std::uint64_t>(size) * laneFactor;

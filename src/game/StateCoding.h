@@ -5,7 +5,14 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+constexpr bool littleEndian = false;
+#else
+constexpr bool littleEndian = true;
+#endif
 
 // The canonical encoding of a round's state: fixed-width little-endian
 // fields in a fixed order, the same bytes on every machine and build, so
@@ -43,6 +50,16 @@ public:
         std::uint64_t bits;
         std::memcpy(&bits, &value, sizeof bits);
         append(bits);
+    }
+    // A plain struct of fixed-width fields without padding, in one go: on
+    // the little-endian machines the game is built for, its bytes are its
+    // fields' encoding in order.
+    template <typename Plain> void plain(const Plain& value) {
+        static_assert(std::is_trivially_copyable_v<Plain>);
+        static_assert(littleEndian, "plain structs are written as they lie in memory");
+        makeRoom(sizeof value);
+        std::memcpy(bytes_.data() + used_, &value, sizeof value);
+        used_ += sizeof value;
     }
 
     // Names the fields that follow, for telling where two states part; only
@@ -114,6 +131,16 @@ public:
         double value;
         std::memcpy(&value, &bits, sizeof value);
         return value;
+    }
+    // What StateWriter::plain wrote.
+    template <typename Plain> void plain(Plain& value) {
+        static_assert(std::is_trivially_copyable_v<Plain>);
+        if (!take(sizeof value)) {
+            value = Plain{};
+            return;
+        }
+        std::memcpy(&value, data_ + position_, sizeof value);
+        position_ += sizeof value;
     }
 
     void fail() { failed_ = true; }

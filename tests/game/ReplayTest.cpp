@@ -83,5 +83,5 @@ TEST(Replay, SeededRoundsPlayTheSameEverywhere) {
     for (unsigned seed = 1; seed <= 12; ++seed) {
         fold(digest, playRound(seed));
     }
-    EXPECT_EQ(digest, 0xc5192708fd1dfdc4ull) << std::hex << digest;
+    EXPECT_EQ(digest, 0xd0efde266407861aull) << std::hex << digest;
 }
