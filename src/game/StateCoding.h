@@ -22,9 +22,9 @@ public:
     // Writes into `bytes` from the start; `bytes` holds exactly what was
     // written once finish() is called, or the writer is gone.
     explicit StateWriter(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {
-        // Writing goes on in the room the vector already has, from the last
-        // time: a state is about as long as the one before.
-        bytes_.resize(std::max<std::size_t>(bytes_.capacity(), initialRoom));
+        // Writing goes over what the vector holds from the last time, which
+        // needs no clearing: a state is about as long as the one before.
+        bytes_.resize(std::max<std::size_t>(bytes_.size(), initialRoom));
     }
     ~StateWriter() { finish(); }
     StateWriter(const StateWriter&) = delete;
