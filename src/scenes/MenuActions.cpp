@@ -28,7 +28,7 @@ const char* const quickPlayTitle = "Quick Play";
 constexpr int replaysListed = 10;
 std::vector<std::string> listedReplays;
 
-// "17 Dec 14:05   Match   3 players   Red won", in local time.
+// "17 Dec 14:05  Match  3P  Red", in local time.
 std::string replayLabel(const ReplayListing& listing) {
     const std::time_t time = static_cast<std::time_t>(listing.replay.date);
     std::tm parts{};
@@ -40,10 +40,10 @@ std::string replayLabel(const ReplayListing& listing) {
     char date[32];
     std::strftime(date, sizeof date, "%d %b %H:%M", &parts);
     const int winner = listing.replay.winner();
-    return std::string(date) + "   " + (listing.replay.match ? "Match" : "Quick Play") + "   " +
-           std::to_string(listing.replay.players()) + " players   " +
-           (winner < 1 ? std::string("a draw") : std::string(playerColourNames[winner]) + " won") +
-           (listing.kept ? "   (kept)" : "");
+    return std::string(date) + "  " + (listing.replay.match ? "Match" : "Quick Play") + "  " +
+           std::to_string(listing.replay.players()) + "P  " +
+           (winner < 1 ? std::string("Draw") : std::string(playerColourNames[winner])) +
+           (listing.kept ? "  kept" : "");
 }
 
 // Lists the replays on disk afresh as the Replays menu.

@@ -285,6 +285,13 @@ void MenuScene::draw(sf::RenderTarget& target) {
         sf::Text label(labelText, font, labelSize);
         label.setFillColor(item.kind == MenuItemKind::Disabled ? disabledLabel : sf::Color::White);
         label.setPosition(x0 + labelMargin, panelTop + y);
+        // A long label with nothing beside it (a replay's line) is narrowed
+        // to the panel rather than spilling out.
+        const float labelRoom = static_cast<float>(panelWidth - 2 * labelMargin);
+        if ((item.kind == MenuItemKind::Action || item.kind == MenuItemKind::Disabled) &&
+            label.getLocalBounds().width > labelRoom) {
+            label.setScale(labelRoom / label.getLocalBounds().width, 1.0f);
+        }
         target.draw(label);
         const bool shownValue = item.kind == MenuItemKind::Disabled && !item.action.empty();
         if (item.kind == MenuItemKind::Toggle || item.kind == MenuItemKind::Choice ||
