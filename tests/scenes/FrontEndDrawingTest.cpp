@@ -26,11 +26,7 @@ sf::Color grey(sf::Uint8 n) {
 class FrontEndDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
-        writeTestSounds();
-        writeTestPictures();
-        loadTestSounds();
-        loadTestPictures();
-        buildMenus();
+        setUpFrontEnd();
         app.fullscreen = true;
         app.showFps = false;
         app.audio = true;

@@ -1,11 +1,11 @@
 // The join screen shows each player's keys as bound: the picture of the
 // shipped keys while they are in use, their names once they are not.
 
-#include "support/FrontEndTestSupport.h"
-#include "support/TestSupport.h"
 #include "app/AppState.h"
 #include "app/Bindings.h"
 #include "scenes/TankChooseMenuScene.h"
+#include "support/FrontEndTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <algorithm>
@@ -17,11 +17,7 @@ namespace {
 class JoinScreenKeys : public ::testing::Test {
 protected:
     void SetUp() override {
-        writeTestSounds();
-        writeTestPictures();
-        loadTestSounds();
-        loadTestPictures();
-        buildMenus();
+        setUpFrontEnd();
         app.audio = false;
         ASSERT_TRUE(target.create(1280, 720));
     }

@@ -48,11 +48,7 @@ protected:
     testing_support::TempWorkingDir scratch;
 
     void SetUp() override {
-        writeTestSounds();
-        writeTestPictures();
-        loadTestSounds();
-        loadTestPictures();
-        buildMenus();
+        setUpFrontEnd();
         app.audio = false;
         app.fillBoard = false;
         app.uiScale = 1.0f;

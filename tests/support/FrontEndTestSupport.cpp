@@ -153,12 +153,16 @@ void buildMenus() {
     buildMenusAndActions();
 }
 
-void SceneFlowTest::SetUp() {
-    writeTestPictures();
+void setUpFrontEnd() {
     writeTestSounds();
-    loadTestPictures();
+    writeTestPictures();
     loadTestSounds();
+    loadTestPictures();
     buildMenus();
+}
+
+void SceneFlowTest::SetUp() {
+    setUpFrontEnd();
     app.audio = false;
 }
 

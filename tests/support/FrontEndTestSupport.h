@@ -36,6 +36,10 @@ using testing_support::ProbeScene;
 // The menus and actions, built as the loader builds them.
 void buildMenus();
 
+// All of the above that a front-end test starts from: the stand-in sounds
+// and pictures written and loaded, and the menus built.
+void setUpFrontEnd();
+
 // Tests that play through the real scenes, pass after pass as the main loop
 // runs them: stand-in assets loaded, the menus built, sound off.
 class SceneFlowTest : public ::testing::Test {
