@@ -40,10 +40,6 @@ double threadMicroseconds() {
 
 // The input delay for a round trip: enough to hide part of it, at most 2
 // ticks up to 150 ms.
-int inputDelayFor(int roundTripMs) {
-    return std::clamp(static_cast<int>(roundTripMs / (4 * msPerTick)), 1, 3);
-}
-
 struct Figures {
     long ticks = 0;
     long rollbacks = 0;
@@ -58,11 +54,14 @@ void playRounds(int roundTripMs, double loss, Figures& figures) {
     const testsupport::LinkConditions conditions{oneWay, 1, loss, loss > 0 ? 0.2 : 0.0, 0.0};
     const std::array<int, 4> owners{0, 1, -1, -1};
     for (std::uint32_t seed = 1; seed <= roundsPerLink; ++seed) {
+        std::vector<std::unique_ptr<RoundSimulation>> rounds;
         std::vector<std::unique_ptr<NetPeer>> peers;
         std::vector<testsupport::ScriptedInputs> players;
         for (int machine = 0; machine < 2; ++machine) {
-            peers.push_back(std::make_unique<NetPeer>(machine, owners, 2, RoundSeed{seed, 0},
-                                                      DropPace{}, inputDelayFor(roundTripMs)));
+            rounds.push_back(std::make_unique<RoundSimulation>(std::array<bool, 4>{true, true},
+                                                               RoundSeed{seed, 0}));
+            peers.push_back(std::make_unique<NetPeer>(*rounds.back(), machine, owners, 2,
+                                                      inputDelayFor(roundTripMs)));
             players.emplace_back(seed * 7 + static_cast<std::uint32_t>(machine));
         }
         testsupport::SimulatedLink link(conditions, seed);

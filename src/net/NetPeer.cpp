@@ -15,20 +15,11 @@ std::array<bool, 4> seatsHeldBy(const std::array<int, 4>& owners, int machine) {
     return held;
 }
 
-std::array<bool, 4> takenSeats(const std::array<int, 4>& owners) {
-    std::array<bool, 4> taken{};
-    for (int seat = 0; seat < 4; ++seat) {
-        taken[seat] = owners[seat] >= 0;
-    }
-    return taken;
-}
-
 } // namespace
 
-NetPeer::NetPeer(int self, const std::array<int, 4>& owners, int machines, RoundSeed seed,
-                 DropPace pace, int inputDelay)
-    : self(self), owners(owners),
-      rollback(takenSeats(owners), seed, pace, seatsHeldBy(owners, self), inputDelay),
+NetPeer::NetPeer(RoundSimulation& round, int self, const std::array<int, 4>& owners, int machines,
+                 int inputDelay)
+    : self(self), owners(owners), rollback(round, seatsHeldBy(owners, self), inputDelay),
       acked(static_cast<std::size_t>(machines), 0), hashSent(static_cast<std::size_t>(machines), 0),
       owedState(static_cast<std::size_t>(machines), false) {}
 
@@ -42,14 +33,53 @@ std::uint8_t NetPeer::seatsOf(int machine) const {
     return seats;
 }
 
-std::uint32_t NetPeer::ownInputsKnown() const {
+std::uint8_t NetPeer::seatsSentTo(int to) const {
+    if (self != host) {
+        return to == host ? seatsOf(self) : 0;
+    }
+    std::uint8_t seats = 0;
+    for (int seat = 0; seat < 4; ++seat) {
+        if (owners[seat] >= 0 && owners[seat] != to) {
+            seats = static_cast<std::uint8_t>(seats | (1u << seat));
+        }
+    }
+    return seats;
+}
+
+std::uint8_t NetPeer::seatsTakenFrom(int from) const {
+    if (self == host) {
+        return seatsOf(from);
+    }
+    // The host sends us what it sends everyone but us: all seats but ours.
+    std::uint8_t seats = 0;
+    for (int seat = 0; seat < 4; ++seat) {
+        if (owners[seat] >= 0 && owners[seat] != self) {
+            seats = static_cast<std::uint8_t>(seats | (1u << seat));
+        }
+    }
+    return from == host ? seats : 0;
+}
+
+std::uint32_t NetPeer::knownThrough(std::uint8_t seats) const {
     std::uint32_t known = ~0u;
     for (int seat = 0; seat < 4; ++seat) {
-        if (owners[seat] == self) {
+        if ((seats >> seat) & 1u) {
             known = std::min(known, rollback.knownInputs(seat));
         }
     }
-    return seatsOf(self) == 0 ? 0 : known;
+    return seats == 0 ? 0 : known;
+}
+
+void NetPeer::takeOverFrom(int machine) {
+    if (self != host || machine == host) {
+        return;
+    }
+    for (int seat = 0; seat < 4; ++seat) {
+        if (owners[seat] == machine) {
+            rollback.takeSeat(seat);
+            owners[seat] = host;
+        }
+    }
 }
 
 AdvanceResult NetPeer::tick(const SeatInputs& local) {
@@ -68,22 +98,22 @@ AdvanceResult NetPeer::tick(const SeatInputs& local) {
 
 std::vector<std::vector<std::uint8_t>> NetPeer::packetsFor(int to) {
     std::vector<std::vector<std::uint8_t>> packets;
-    InputMessage inputs;
-    inputs.seats = seatsOf(self);
-    // What we have of theirs: the least of their seats' inputs.
-    inputs.ack = rollback.tick() + predictionWindow;
-    for (int seat = 0; seat < 4; ++seat) {
-        if (owners[seat] == to) {
-            inputs.ack = std::min(inputs.ack, rollback.knownInputs(seat));
-        }
+    if (to == self || (self != host && to != host) || to < 0 ||
+        to >= static_cast<int>(acked.size())) {
+        return packets;
     }
+    InputMessage inputs;
+    inputs.seats = seatsSentTo(to);
+    // What we have of theirs.
+    const std::uint8_t theirs = seatsTakenFrom(to);
+    inputs.ack = theirs == 0 ? 0 : knownThrough(theirs);
     inputs.firstTick = acked[to] + 1;
-    const std::uint32_t ours = ownInputsKnown();
+    const std::uint32_t ours = knownThrough(inputs.seats);
     for (std::uint32_t t = inputs.firstTick;
          t <= ours && inputs.ticks.size() < static_cast<std::size_t>(inputsPerPacket); ++t) {
         std::vector<TankInput>& tick = inputs.ticks.emplace_back();
         for (int seat = 0; seat < 4; ++seat) {
-            if (owners[seat] == self) {
+            if ((inputs.seats >> seat) & 1u) {
                 tick.push_back(rollback.inputsOf(seat)[t - 1]);
             }
         }
@@ -115,6 +145,11 @@ void NetPeer::receive(int from, const std::uint8_t* data, std::size_t size) {
         ++droppedPackets;
         return;
     }
+    // Only the host talks to everyone.
+    if (self != host && from != host) {
+        ++refusedPackets;
+        return;
+    }
     if (const auto* hash = std::get_if<HashMessage>(&*message)) {
         // Only for states this machine may still confirm, and only a few
         // waiting at once, whatever a sender floods us with.
@@ -136,17 +171,19 @@ void NetPeer::receive(int from, const std::uint8_t* data, std::size_t size) {
         return;
     }
     const auto& inputs = std::get<InputMessage>(*message);
-    // Nobody drives another's tank: the seats must be exactly the sender's.
-    if (inputs.seats != seatsOf(from)) {
+    // Nobody drives another's tank: the seats must be exactly those the
+    // sender gives us.
+    const std::uint8_t seats = seatsTakenFrom(from);
+    if (inputs.seats != seats) {
         ++refusedPackets;
         return;
     }
     // An acknowledgement past what we sent is worth no more than all of it.
-    acked[from] = std::max(acked[from], std::min(inputs.ack, ownInputsKnown()));
+    acked[from] = std::max(acked[from], std::min(inputs.ack, knownThrough(seatsSentTo(from))));
     for (std::size_t t = 0; t < inputs.ticks.size(); ++t) {
         std::size_t index = 0;
         for (int seat = 0; seat < 4; ++seat) {
-            if (owners[seat] == from) {
+            if ((seats >> seat) & 1u) {
                 rollback.receiveInput(seat, inputs.firstTick + static_cast<std::uint32_t>(t),
                                       inputs.ticks[t][index++]);
             }

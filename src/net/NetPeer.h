@@ -10,19 +10,22 @@
 #include <utility>
 #include <vector>
 
-// One machine of an online round, whatever carries its packets: plays the
-// round through its rollback session, sends every other machine the inputs
-// of its own seats that machine has not acknowledged, every tick, and the
-// hash of each newly confirmed state; takes in what the others send, where
-// a machine's packet may only carry the inputs of the seats it holds, and
-// anything malformed is dropped and counted, never trusted. Machine 0 is
-// the host: when a machine's confirmed hash differs from the host's, the
-// host sends it its confirmed state, which it takes and plays on from.
+// One machine of an online round, whatever carries its packets. Machine 0
+// is the host and the others talk only to it, so that nobody but the host
+// needs to be reachable: each machine sends the host the inputs of its own
+// seats it has not acknowledged, every tick, and the host sends each of
+// them every other seat's. Each also sends the hash of its newly confirmed
+// states. A machine's packet may only carry the seats it holds (the host's,
+// every seat but the receiver's); anything malformed is dropped and
+// counted, never trusted. When a machine's confirmed hash differs from the
+// host's, the host sends it its confirmed state, which it takes and plays
+// on from.
 class NetPeer {
 public:
-    // `owners` gives the machine (0 .. machines - 1) holding each seat, or
-    // -1 for an empty seat; this machine is `self`.
-    NetPeer(int self, const std::array<int, 4>& owners, int machines, RoundSeed seed, DropPace pace,
+    // Plays `round` (built by every machine from the same setup, and
+    // outliving the peer). `owners` gives the machine (0 .. machines - 1)
+    // holding each seat, or -1 for an empty seat; this machine is `self`.
+    NetPeer(RoundSimulation& round, int self, const std::array<int, 4>& owners, int machines,
             int inputDelay);
 
     // One tick: plays on with the inputs of this machine's seats.
@@ -33,6 +36,9 @@ public:
     void receive(int from, const std::uint8_t* data, std::size_t size);
 
     const RollbackSession& session() const { return rollback; }
+    // The host takes over the seats of `machine`, which has left: from the
+    // tick after the last input it had of theirs, it gives their inputs.
+    void takeOverFrom(int machine);
 
     // A confirmed state whose hash differed from another machine's.
     struct Desync {
@@ -51,8 +57,12 @@ public:
 
 private:
     std::uint8_t seatsOf(int machine) const;
-    // Our own seats' inputs, known without a gap up to this tick.
-    std::uint32_t ownInputsKnown() const;
+    // The seats whose inputs this machine sends `to`, and those it takes
+    // from `from`.
+    std::uint8_t seatsSentTo(int to) const;
+    std::uint8_t seatsTakenFrom(int from) const;
+    // The inputs of all of `seats` known without a gap up to this tick.
+    std::uint32_t knownThrough(std::uint8_t seats) const;
     void compareHashes();
 
     int self;

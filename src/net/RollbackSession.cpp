@@ -7,12 +7,21 @@ namespace {
 // States kept: back to the oldest tick a late input may still change.
 constexpr std::size_t stateRing = predictionWindow + 2;
 
+constexpr double msPerTick = 1000.0 / 60.0;
+constexpr int leastInputDelay = 1;
+constexpr int mostInputDelay = 3;
+
 } // namespace
 
-RollbackSession::RollbackSession(const std::array<bool, 4>& joined, RoundSeed seed, DropPace pace,
-                                 const std::array<bool, 4>& localSeats, int inputDelay)
-    : sim(std::make_unique<RoundSimulation>(joined, seed, pace)), joined(joined),
-      localSeats(localSeats), inputDelay(inputDelay), states(stateRing) {
+int inputDelayFor(int roundTripMs) {
+    return std::clamp(static_cast<int>(roundTripMs / (4 * msPerTick)), leastInputDelay,
+                      mostInputDelay);
+}
+
+RollbackSession::RollbackSession(RoundSimulation& round, const std::array<bool, 4>& localSeats,
+                                 int inputDelay)
+    : sim(&round), joined(round.joined), localSeats(localSeats), inputDelay(inputDelay),
+      states(stateRing) {
     for (int seat = 0; seat < 4; ++seat) {
         if (localSeats[seat]) {
             // The first ticks come before anyone's first input arrives.
@@ -100,6 +109,19 @@ std::uint32_t RollbackSession::settledTick() const {
     // States from a wrong prediction on are played again before they count.
     const std::uint32_t confirmed = confirmedTick();
     return wrongFrom != 0 ? std::min(confirmed, wrongFrom - 1) : confirmed;
+}
+
+void RollbackSession::takeSeat(int seat) {
+    if (seat < 0 || seat >= 4 || !joined[seat] || localSeats[seat]) {
+        return;
+    }
+    const std::uint32_t through = sim->tick + static_cast<std::uint32_t>(inputDelay);
+    while (known[seat] < through) {
+        inputs[seat].push_back(inputFor(seat, known[seat] + 1));
+        ++known[seat];
+    }
+    localSeats[seat] = true;
+    confirmHashes();
 }
 
 std::uint32_t RollbackSession::confirmedState(RoundSnapshot& state) const {

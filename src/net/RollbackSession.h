@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <vector>
 
 // How far a machine plays ahead of the last tick whose inputs it has from
@@ -14,6 +13,11 @@
 constexpr int predictionWindow = 12;
 // Machines compare the hash of their confirmed state every so many ticks.
 constexpr int confirmedHashEvery = 30;
+
+// The ticks a machine's own inputs wait before they apply, for a round
+// trip to the host of `roundTripMs`: enough that they mostly arrive in time
+// to be played, at most 2 ticks at 150 ms.
+int inputDelayFor(int roundTripMs);
 
 // What one advance did.
 struct AdvanceResult {
@@ -32,10 +36,10 @@ struct AdvanceResult {
 // state is the same on every machine.
 class RollbackSession {
 public:
-    // The round every machine builds from the same setup; `localSeats` are
-    // the seats this machine's players hold (by player number - 1).
-    RollbackSession(const std::array<bool, 4>& joined, RoundSeed seed, DropPace pace,
-                    const std::array<bool, 4>& localSeats, int inputDelay);
+    // Drives `round`, which every machine builds from the same setup and
+    // which must outlive the session; `localSeats` are the seats this
+    // machine's players hold (by player number - 1).
+    RollbackSession(RoundSimulation& round, const std::array<bool, 4>& localSeats, int inputDelay);
 
     // Goes back and plays again if a prediction was wrong, then plays one
     // new tick with `local` (this machine's seats' inputs now, applied
@@ -57,6 +61,10 @@ public:
     // played that far (false until then); a damaged state is refused and
     // changes nothing.
     bool adoptState(std::uint32_t tick, const RoundSnapshot& state);
+    // This machine's players take over `seat` (a machine that held it has
+    // left): the inputs it has not sent are what was predicted for them, so
+    // nothing played changes, and from now on this machine gives them.
+    void takeSeat(int seat);
     // This machine's latest confirmed state and its tick (0 before any).
     std::uint32_t confirmedState(RoundSnapshot& state) const;
 
@@ -70,6 +78,11 @@ public:
     // Whether a prediction has turned out wrong since the last advance: the
     // round shown is then not yet what is known.
     bool rollbackPending() const { return wrongFrom != 0; }
+    // The round is over in a state every machine has: its result stands.
+    bool decided() const {
+        return sim->roundState == RoundState::RoundOver && !rollbackPending() &&
+               confirmedTick() >= sim->tick;
+    }
     // Confirmed states' hashes, by tick, as they become confirmed.
     const std::map<std::uint32_t, std::uint64_t>& confirmedHashes() const { return hashes; }
 
@@ -91,7 +104,7 @@ private:
     // known.
     std::uint32_t settledTick() const;
 
-    std::unique_ptr<RoundSimulation> sim;
+    RoundSimulation* sim;
     std::array<bool, 4> joined;
     std::array<bool, 4> localSeats;
     int inputDelay;

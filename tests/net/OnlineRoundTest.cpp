@@ -16,31 +16,56 @@ using testsupport::SimulatedLink;
 
 namespace {
 
+std::array<bool, 4> joinedSeats(const std::array<int, 4>& owners) {
+    std::array<bool, 4> joined{};
+    for (int seat = 0; seat < 4; ++seat) {
+        joined[seat] = owners[seat] >= 0;
+    }
+    return joined;
+}
+
 struct Outcome {
+    std::vector<std::unique_ptr<RoundSimulation>> rounds;
     std::vector<std::unique_ptr<NetPeer>> peers;
     long ticks = 0;
 };
 
+// A machine that goes silent in mid-round, and when the host notices.
+struct Departure {
+    int machine = -1;
+    long at = 0;
+    long noticed = 0;
+};
+
 // Plays a round between `machines` machines holding the seats in `owners`,
-// each one's players giving scripted inputs, until every machine has
-// confirmed the round's end (or a cap).
+// each one's players giving scripted inputs, until every machine still
+// there has confirmed the round's end (or a cap).
 Outcome playOnline(const std::array<int, 4>& owners, int machines, LinkConditions conditions,
-                   std::uint32_t seed, int inputDelay) {
+                   std::uint32_t seed, int inputDelay, Departure departure = {}) {
     Outcome outcome;
     const RoundSeed roundSeed{seed, 0};
     const DropPace often{60, 30, 90, 60};
     for (int machine = 0; machine < machines; ++machine) {
-        outcome.peers.push_back(
-            std::make_unique<NetPeer>(machine, owners, machines, roundSeed, often, inputDelay));
+        outcome.rounds.push_back(
+            std::make_unique<RoundSimulation>(joinedSeats(owners), roundSeed, often));
+        outcome.peers.push_back(std::make_unique<NetPeer>(*outcome.rounds.back(), machine, owners,
+                                                          machines, inputDelay));
     }
     SimulatedLink link(conditions, seed);
     std::vector<ScriptedInputs> players;
     for (int machine = 0; machine < machines; ++machine) {
         players.emplace_back(seed * 10 + static_cast<std::uint32_t>(machine));
     }
+    long now = 0;
+    const auto gone = [&](int machine) {
+        return machine == departure.machine && now >= departure.at;
+    };
     const auto settled = [&] {
-        for (const auto& peer : outcome.peers) {
-            const RollbackSession& session = peer->session();
+        for (int machine = 0; machine < machines; ++machine) {
+            if (gone(machine)) {
+                continue;
+            }
+            const RollbackSession& session = outcome.peers[machine]->session();
             if (session.round().roundState == RoundState::Playing ||
                 session.confirmedTick() < session.tick() || session.rollbackPending()) {
                 return false;
@@ -48,8 +73,14 @@ Outcome playOnline(const std::array<int, 4>& owners, int machines, LinkCondition
         }
         return true;
     };
-    for (long now = 0; now < 20000 && !settled(); ++now) {
+    for (; now < 20000 && !settled(); ++now) {
+        if (departure.machine >= 0 && now == departure.noticed) {
+            outcome.peers[NetPeer::host]->takeOverFrom(departure.machine);
+        }
         for (int machine = 0; machine < machines; ++machine) {
+            if (gone(machine)) {
+                continue;
+            }
             NetPeer& peer = *outcome.peers[machine];
             peer.tick(players[machine].next());
             for (int to = 0; to < machines; ++to) {
@@ -61,8 +92,10 @@ Outcome playOnline(const std::array<int, 4>& owners, int machines, LinkCondition
             }
         }
         for (const auto& packet : link.arrive(now)) {
-            outcome.peers[packet.to]->receive(packet.from, packet.bytes.data(),
-                                              packet.bytes.size());
+            if (!gone(packet.to)) {
+                outcome.peers[packet.to]->receive(packet.from, packet.bytes.data(),
+                                                  packet.bytes.size());
+            }
         }
         outcome.ticks = now;
     }
@@ -74,10 +107,7 @@ Outcome playOnline(const std::array<int, 4>& owners, int machines, LinkCondition
 std::map<std::uint32_t, std::uint64_t> offlineHashes(const RollbackSession& session,
                                                      const std::array<int, 4>& owners,
                                                      std::uint32_t seed) {
-    std::array<bool, 4> joined{};
-    for (int seat = 0; seat < 4; ++seat) {
-        joined[seat] = owners[seat] >= 0;
-    }
+    const std::array<bool, 4> joined = joinedSeats(owners);
     RoundSimulation offline(joined, RoundSeed{seed, 0}, DropPace{60, 30, 90, 60});
     std::map<std::uint32_t, std::uint64_t> hashes;
     while (offline.roundState == RoundState::Playing && offline.tick < session.confirmedTick()) {
@@ -136,6 +166,35 @@ TEST(OnlineRound, EveryMachineConfirmsTheRoundPlayedOfflineWithTheSameInputs) {
     }
 }
 
+// A machine that goes silent holds the round up only until the host gives
+// its seat's inputs: then the others play the round to its end together,
+// every one's confirmed states those of the round played with what the host
+// gave.
+TEST(OnlineRound, TheHostGivesTheSeatsOfAMachineThatLeft) {
+    const std::array<int, 4> owners{0, 1, 2, -1};
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+        const Outcome outcome =
+            playOnline(owners, 3, {4, 2, 0.05, 0.2, 0.0}, seed, 2, {2, 60, 60 + 180});
+        const RollbackSession& host = outcome.peers[0]->session();
+        ASSERT_TRUE(host.decided()) << "seed " << seed;
+        const auto expected = offlineHashes(host, owners, seed);
+        ASSERT_FALSE(expected.empty());
+        for (int machine : {0, 1}) {
+            const NetPeer& peer = *outcome.peers[machine];
+            EXPECT_TRUE(peer.session().decided()) << "seed " << seed;
+            EXPECT_EQ(peer.session().confirmedHashes(), expected) << "seed " << seed;
+            EXPECT_EQ(peer.session().round().winner, host.round().winner);
+            EXPECT_TRUE(peer.desyncs.empty());
+            EXPECT_EQ(peer.refusedPackets, 0);
+        }
+        // The round waited for the host to notice, then machine 2's seat went
+        // on to the end.
+        EXPECT_GT(host.stalls, 0) << "seed " << seed;
+        EXPECT_GT(host.tick(), 60u + predictionWindow) << "seed " << seed;
+        EXPECT_GE(host.knownInputs(2), host.tick()) << "seed " << seed;
+    }
+}
+
 // On a link that loses and delays packets the machines do roll back, and
 // stay within their window without stalling on a typical connection.
 TEST(OnlineRound, LateInputsRollBackWithoutStallingAtATypicalRoundTrip) {
@@ -159,10 +218,12 @@ TEST(OnlineRound, LateInputsRollBackWithoutStallingAtATypicalRoundTrip) {
 TEST(OnlineRound, AMachineThatPartsFromTheHostIsRepairedAndEndsAlike) {
     const std::array<int, 4> owners{0, 1, 2, -1};
     const RoundSeed seed{21, 0};
+    std::vector<std::unique_ptr<RoundSimulation>> rounds;
     std::vector<std::unique_ptr<NetPeer>> peers;
     for (int machine = 0; machine < 3; ++machine) {
         const DropPace pace = machine == 2 ? DropPace{5, 5, 10, 10} : DropPace{};
-        peers.push_back(std::make_unique<NetPeer>(machine, owners, 3, seed, pace, 2));
+        rounds.push_back(std::make_unique<RoundSimulation>(joinedSeats(owners), seed, pace));
+        peers.push_back(std::make_unique<NetPeer>(*rounds.back(), machine, owners, 3, 2));
     }
     SimulatedLink link({4, 1, 0.0, 0.0, 0.0}, 21);
     std::vector<ScriptedInputs> players;

@@ -115,7 +115,8 @@ TEST(Packets, MutatedPacketsAreRefusedOrReadExactly) {
 // A machine's packets carry only its own seats: inputs for another's seat,
 // from an unknown machine or from garbage are dropped and counted.
 TEST(Packets, NobodyDrivesAnothersTank) {
-    NetPeer host(0, {0, 1, 2, -1}, 3, RoundSeed{3, 0}, DropPace{}, 2);
+    RoundSimulation round(std::array<bool, 4>{true, true, true, false}, RoundSeed{3, 0});
+    NetPeer host(round, 0, {0, 1, 2, -1}, 3, 2);
     InputMessage forged;
     forged.seats = 0b0001; // the host's own seat, sent by machine 1
     forged.firstTick = 1;
@@ -137,4 +138,33 @@ TEST(Packets, NobodyDrivesAnothersTank) {
     const std::vector<std::uint8_t> honest = encodeMessage(forged);
     host.receive(1, honest.data(), honest.size());
     EXPECT_EQ(host.session().knownInputs(1), 1u);
+}
+
+// The others hear only from the host, and never about their own seats.
+TEST(Packets, AMachineTakesOnlyTheHostsWordForTheOthersSeats) {
+    RoundSimulation round(std::array<bool, 4>{true, true, true, false}, RoundSeed{3, 0});
+    NetPeer peer(round, 1, {0, 1, 2, -1}, 3, 2);
+    InputMessage inputs;
+    inputs.firstTick = 1;
+    inputs.seats = 0b0100; // machine 2's seat, from machine 2 itself
+    inputs.ticks.push_back({{0x04, false}});
+    const std::vector<std::uint8_t> direct = encodeMessage(inputs);
+    peer.receive(2, direct.data(), direct.size());
+    inputs.seats = 0b0111; // from the host, but with our own seat among them
+    inputs.ticks = {{{0x04, false}, {0x04, false}, {0x04, false}}};
+    const std::vector<std::uint8_t> ours = encodeMessage(inputs);
+    peer.receive(0, ours.data(), ours.size());
+    EXPECT_EQ(peer.refusedPackets, 2);
+    EXPECT_EQ(peer.session().knownInputs(2), 0u);
+
+    inputs.seats = 0b0101; // every seat but ours, from the host: taken
+    inputs.ticks = {{{0x04, false}, {0x01, true}}};
+    const std::vector<std::uint8_t> relayed = encodeMessage(inputs);
+    peer.receive(0, relayed.data(), relayed.size());
+    EXPECT_EQ(peer.session().knownInputs(0), 1u);
+    EXPECT_EQ(peer.session().knownInputs(2), 1u);
+    EXPECT_TRUE(peer.session().inputsOf(2)[0].firePressed);
+    // And it sends nobody but the host anything.
+    EXPECT_TRUE(peer.packetsFor(2).empty());
+    EXPECT_FALSE(peer.packetsFor(0).empty());
 }
