@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct _ENetHost;
+struct _ENetPeer;
+
+// The UDP port a host listens on unless told otherwise.
+constexpr std::uint16_t defaultPort = 27272;
+
+// Where to reach a host: a name or IPv4 address and a port.
+struct NetAddress {
+    std::string host;
+    std::uint16_t port = defaultPort;
+};
+// Reads "host" or "host:port" as a player types it; nothing for anything
+// else (an empty or over-long name, characters no host name has, a port
+// that is not 1 to 65535).
+std::optional<NetAddress> parseNetAddress(const std::string& text);
+std::string toString(const NetAddress& address);
+
+// How a message travels: inputs unreliably (each packet repeats what was
+// not acknowledged), everything else reliably and in order.
+enum class NetChannel : std::uint8_t { Inputs = 0, Control = 1 };
+
+struct NetEvent {
+    enum class Kind { Connected, Disconnected, Received };
+    Kind kind = Kind::Received;
+    // Which connection, numbered from 1 as they come.
+    int peer = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+// The machines of one online game over UDP: the host listens, the others
+// connect to it. A connection silent for `silentLimitMs` is closed. Never
+// blocks: poll() hands over what arrived since the last call.
+class NetLink {
+public:
+    static constexpr std::uint32_t silentLimitMs = 3000;
+    // How long joining waits for a host to answer.
+    static constexpr std::uint32_t connectLimitMs = 5000;
+
+    // Listens on `port` (0: any free one) on every address, for up to
+    // `peers` connections; null, and why in `error`, when it cannot.
+    static std::unique_ptr<NetLink> listen(std::uint16_t port, std::size_t peers,
+                                           std::string& error);
+    // Starts connecting to `address`; the connection is peer 1 once the host
+    // answers (a Connected event), or a Disconnected event when it does not.
+    static std::unique_ptr<NetLink> connect(const NetAddress& address, std::string& error);
+    ~NetLink();
+    NetLink(const NetLink&) = delete;
+    NetLink& operator=(const NetLink&) = delete;
+
+    // What happened since the last call. A connection that sends more than
+    // `eventsPerPoll` in one go is not read further this time, so one
+    // sender cannot hold the game up.
+    std::vector<NetEvent> poll();
+    void send(int peer, NetChannel channel, const std::vector<std::uint8_t>& bytes);
+    // Closes a connection politely (it gets a Disconnected event).
+    void close(int peer);
+    // Sends what is queued now rather than at the next poll.
+    void flush();
+    int roundTripMs(int peer) const;
+    std::uint16_t port() const;
+    long bytesSent() const;
+
+    static constexpr int eventsPerPoll = 4096;
+
+private:
+    explicit NetLink(_ENetHost* host);
+    int adopt(_ENetPeer* peer);
+
+    _ENetHost* host;
+    std::map<int, _ENetPeer*> peers;
+    int nextPeer = 1;
+};
