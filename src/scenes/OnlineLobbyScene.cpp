@@ -7,7 +7,9 @@ OnlineLobbyScene::OnlineLobbyScene(std::shared_ptr<OnlineGame> online)
 
 OnlineLobbyScene::~OnlineLobbyScene() = default;
 
-void OnlineLobbyScene::update() { online->service(); }
+void OnlineLobbyScene::update() {
+    online->service();
+}
 
 void OnlineLobbyScene::draw(sf::RenderTarget&) {}
 
