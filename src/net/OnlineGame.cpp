@@ -296,13 +296,19 @@ std::vector<int> OnlineGame::takeSeatsToDrive() {
     return seats;
 }
 
-RoundSimulation& OnlineGame::beginRound(std::uint32_t index) {
+RoundSimulation& OnlineGame::beginRound(std::uint32_t index, const std::array<int, 4>& wins) {
+    // Asked again for the round just begun (a scene made twice): the same
+    // round, not played yet.
+    if (current.round && current.index == index && current.round->tick == 0) {
+        return *current.round;
+    }
     previous = std::move(current);
     current = Played{};
     current.index = index;
     const OnlineLobby& seats = plan->lobby;
     current.round = std::make_unique<RoundSimulation>(
         seats.joined(), RoundSeed{plan->matchSeed, index}, plan->pace);
+    current.round->wins = wins;
     current.peer = std::make_unique<NetPeer>(*current.round, self, seats.machine,
                                              static_cast<int>(seats.present.size()),
                                              inputDelayFor(roundTripMs()));

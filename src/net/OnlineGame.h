@@ -61,8 +61,10 @@ public:
 
     // Round `index` of the plan begins: from now on tick() plays it, and
     // this is the round to show. The previous round and its peer stay to
-    // answer late packets until this one is under way.
-    RoundSimulation& beginRound(std::uint32_t index);
+    // answer late packets until this one is under way. Asked again before
+    // the round has been played, it gives the same round.
+    // `wins` are the match's round wins so far, part of the round's state.
+    RoundSimulation& beginRound(std::uint32_t index, const std::array<int, 4>& wins = {});
     // One tick of the current round with this machine's seats' inputs.
     AdvanceResult tick(const SeatInputs& local);
     const NetPeer* peer() const { return current.peer.get(); }
