@@ -21,6 +21,8 @@ struct OnlineMachine {
     std::uint32_t index = 0;
     std::array<std::unique_ptr<CpuPlayer>, 4> brains;
     std::vector<int> winners;
+    // Each decided round's state hash.
+    std::vector<std::uint64_t> hashes;
     std::array<int, 4> wins{};
     bool matchOver = false;
 
@@ -64,6 +66,7 @@ struct OnlineMachine {
         game->service();
         if (game->peer()->session().decided()) {
             winners.push_back(round->winner);
+            hashes.push_back(round->hash());
             if (round->winner >= 1) {
                 ++wins[round->winner - 1];
                 matchOver =
