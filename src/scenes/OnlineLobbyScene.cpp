@@ -85,6 +85,13 @@ OnlineLobbyScene::~OnlineLobbyScene() = default;
 
 void OnlineLobbyScene::update() {
     online->service();
+    // Said once, first: the port the host listens on (it may have been
+    // asked for any free one).
+    if (online->isHost() && !portSaid) {
+        portSaid = true;
+        reported.set("online hosting on port " + std::to_string(online->port()));
+        return;
+    }
     const OnlineLobby& lobby = online->lobby;
     if (online->phase == OnlineGame::Phase::Playing && !started) {
         started = true;

@@ -40,6 +40,7 @@ private:
 
     ReportedState reported;
     bool started = false;
+    bool portSaid = false;
     int countdown = 0;
     std::string lastSeats;
 };
