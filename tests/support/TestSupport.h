@@ -27,6 +27,7 @@ inline void resetSettings() {
     app.volume = 10;
     app.tankMarks = false;
     app.safeColours = false;
+    app.joinedAddresses.clear();
 }
 
 // Runs a test inside a fresh temporary working directory and returns to the
