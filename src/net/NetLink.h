@@ -44,7 +44,7 @@ class NetLink {
 public:
     static constexpr std::uint32_t silentLimitMs = 3000;
     // How long joining waits for a host to answer.
-    static constexpr std::uint32_t connectLimitMs = 5000;
+    static constexpr std::uint32_t connectLimitMs = 4000;
 
     // Listens on `port` (0: any free one) on every address, for up to
     // `peers` connections; null, and why in `error`, when it cannot.
@@ -53,6 +53,8 @@ public:
     // Starts connecting to `address`; the connection is peer 1 once the host
     // answers (a Connected event), or a Disconnected event when it does not.
     static std::unique_ptr<NetLink> connect(const NetAddress& address, std::string& error);
+    // Takes over `host`, which listen() or connect() made.
+    explicit NetLink(_ENetHost* host);
     ~NetLink();
     NetLink(const NetLink&) = delete;
     NetLink& operator=(const NetLink&) = delete;
@@ -73,7 +75,6 @@ public:
     static constexpr int eventsPerPoll = 4096;
 
 private:
-    explicit NetLink(_ENetHost* host);
     int adopt(_ENetPeer* peer);
 
     _ENetHost* host;

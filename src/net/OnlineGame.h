@@ -3,6 +3,7 @@
 #include "game/RoundSimulation.h"
 #include "net/NetLink.h"
 #include "net/NetPeer.h"
+#include "net/OnlineMessages.h"
 
 #include <array>
 #include <cstdint>
@@ -10,30 +11,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// What a seat on the shared join screen holds.
-enum class SeatHolder : std::uint8_t { Empty = 0, Person = 1, Computer = 2 };
-
-// The shared join screen, as the host keeps it and sends it to everyone.
-struct OnlineLobby {
-    // By seat: what holds it, and which machine (0 is the host).
-    std::array<SeatHolder, 4> holder{};
-    std::array<int, 4> machine{-1, -1, -1, -1};
-    // Quick Play, or a match to `target` round wins.
-    bool match = false;
-    int target = 5;
-    // Machines in the game, by number; a machine that left is gone.
-    std::vector<bool> present{true};
-
-    int seatsTaken() const;
-};
-
-// What every machine plays once the host starts: the same for all of them.
-struct OnlinePlan {
-    std::uint32_t matchSeed = 1;
-    OnlineLobby lobby;
-    DropPace pace;
-};
 
 // One machine's part in an online game, from joining to the end: the link
 // to the host (or, on the host, to everyone), the shared join screen, and
@@ -43,13 +20,18 @@ class OnlineGame {
 public:
     enum class Phase { Connecting, Lobby, Playing, Ended };
 
-    // Hosts a game on `port`; null, and why in `error`, when the port cannot
-    // be had.
-    static std::unique_ptr<OnlineGame> host(std::uint16_t port, std::string& error);
+    // Hosts a game on `port` for machines of the same `version`; null, and
+    // why in `error`, when the port cannot be had.
+    static std::unique_ptr<OnlineGame> host(std::uint16_t port, const std::string& version,
+                                            std::string& error);
     // Joins the game at `address`; it answers (Lobby) or refuses (Ended,
     // with `problem` set) within a few seconds.
-    static std::unique_ptr<OnlineGame> join(const NetAddress& address, std::string& error);
+    static std::unique_ptr<OnlineGame> join(const NetAddress& address, const std::string& version,
+                                            std::string& error);
+    OnlineGame(std::unique_ptr<NetLink> link, std::string version);
     ~OnlineGame();
+    // The port the host listens on.
+    std::uint16_t port() const;
 
     // Reads what arrived and sends what is due. Call once a frame.
     void service();
@@ -79,8 +61,10 @@ public:
 
     // Round `index` of the plan begins: from now on tick() plays it, and
     // this is the round to show. The previous round and its peer stay to
-    // answer late packets until this one is under way.
-    RoundSimulation& beginRound(std::uint32_t index);
+    // answer late packets until this one is under way. Asked again before
+    // the round has been played, it gives the same round.
+    // `wins` are the match's round wins so far, part of the round's state.
+    RoundSimulation& beginRound(std::uint32_t index, const std::array<int, 4>& wins = {});
     // One tick of the current round with this machine's seats' inputs.
     AdvanceResult tick(const SeatInputs& local);
     const NetPeer* peer() const { return current.peer.get(); }
@@ -90,23 +74,33 @@ public:
     // Figures for tests and the benchmark.
     long desyncs = 0;
     long refusedMessages = 0;
+    long staleMessages = 0;
+    long bytesSent() const { return link->bytesSent(); }
+    // The longest round trip to another machine now.
     int roundTripMs() const;
 
 private:
-    explicit OnlineGame(std::unique_ptr<NetLink> link);
-
     void handle(const NetEvent& event);
-    void handleControl(int peer, const std::uint8_t* data, std::size_t size);
-    void handleRound(int peer, const std::uint8_t* data, std::size_t size);
+    void handleMessage(int peer, const std::vector<std::uint8_t>& bytes);
+    void handleRound(int machine, const RoundMessage& message);
+    // The host: a machine asks to join.
+    void welcome(int peer, const HelloMessage& hello);
+    void refuse(int peer, Refusal why);
+    void applyClaim(int machine, int seat, SeatHolder holder);
     void machineLeft(int machine);
+    // Everyone: `machine` has left, its seats are the host's computer's.
+    void noteLeaving(int machine);
     void sendLobby();
     void sendToAll(NetChannel channel, const std::vector<std::uint8_t>& bytes);
     void sendRoundPackets();
     int machineOf(int peer) const;
-    int peerOf(int machine) const;
     void end(std::string why);
 
     std::unique_ptr<NetLink> link;
+    std::string version;
+    std::string hostAddress;
+    // Why the host turned us away, once it has said.
+    std::string refusal;
     // The host: connection by machine number (0 unused); the others: the
     // host's connection.
     std::vector<int> peers;

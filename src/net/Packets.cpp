@@ -54,6 +54,10 @@ std::vector<std::uint8_t> encodeMessage(const NetMessage& message) {
     return bytes;
 }
 
+bool mustArrive(const std::vector<std::uint8_t>& encoded) {
+    return !encoded.empty() && encoded.front() == stateKind;
+}
+
 std::optional<NetMessage> decodeMessage(const std::uint8_t* data, std::size_t size) {
     StateReader in(data, size);
     const std::uint8_t kind = in.u8();

@@ -43,6 +43,10 @@ constexpr std::uint32_t largestState = 1u << 20;
 using NetMessage = std::variant<InputMessage, HashMessage, StateMessage>;
 
 std::vector<std::uint8_t> encodeMessage(const NetMessage& message);
+// Whether an encoded message must arrive whatever it takes (a state is sent
+// once; inputs are repeated until acknowledged, and a lost hash is soon
+// followed by the next).
+bool mustArrive(const std::vector<std::uint8_t>& encoded);
 // Reads a packet as it came off the network: anything malformed, truncated,
 // too long, of an unknown kind or with values out of range gives nothing.
 std::optional<NetMessage> decodeMessage(const std::uint8_t* data, std::size_t size);

@@ -8,8 +8,10 @@
 #include "assets/Resources.h"
 #include "game/CpuPlayer.h"
 #include "game/Player.h"
+#include "net/OnlineGame.h"
 #include "scenes/BoardFit.h"
 #include "scenes/MenuScene.h"
+#include "scenes/OnlineLobbyScene.h"
 #include "scenes/PowerupBadge.h"
 #include "scenes/Transition.h"
 #include "scenes/WallLayers.h"
@@ -51,12 +53,17 @@ const char* const pauseMenuId = "pause";
 constexpr int pauseMenuDepth = 1;
 constexpr float pauseMenuGone = 0.99f;
 const sf::Color pauseShade(0, 0, 0, 140);
+// Who left an online game stays on screen this long, at the top.
+constexpr int noticeShownTicks = 5 * 60;
+constexpr unsigned noticeSize = 30;
+constexpr float noticeTop = 16.0f;
+const sf::Color noticeColour(255, 230, 120);
 
 } // namespace
 
-GameScene::GameScene(bool joined1, bool joined2, bool joined3, bool joined4,
-                     std::string matchEndAction, DropPace pace, RoundSeed seed)
-    : sim({joined1, joined2, joined3, joined4}, seed, pace), seed(seed),
+GameScene::GameScene(std::unique_ptr<RoundSimulation> own, RoundSimulation* shared, RoundSeed seed,
+                     std::string matchEndAction)
+    : ownRound(std::move(own)), sim(shared != nullptr ? *shared : *ownRound), seed(seed),
       curtainGapFast(tuning::curtainGapFastStart), curtainGapSlow(tuning::curtainGapSlowStart),
       cameraZoom(tuning::cameraZoomStart), bannerOffset(tuning::bannerOffsetStart),
       matchEndAction(std::move(matchEndAction)) {
@@ -65,13 +72,32 @@ GameScene::GameScene(bool joined1, bool joined2, bool joined3, bool joined4,
         seatKeys[number - 1] = boundKeyLayout(number);
     }
     recorded.seed = seed;
-    recorded.pace = pace;
+    recorded.pace = sim.dropPace;
     recorded.joined = sim.joined;
 }
+
+GameScene::GameScene(bool joined1, bool joined2, bool joined3, bool joined4,
+                     std::string matchEndAction, DropPace pace, RoundSeed seed)
+    : GameScene(std::make_unique<RoundSimulation>(
+                    std::array<bool, 4>{joined1, joined2, joined3, joined4}, seed, pace),
+                nullptr, seed, std::move(matchEndAction)) {}
 
 GameScene::GameScene(const WallGrid& maze, std::string matchEndAction)
     : GameScene(false, false, false, false, std::move(matchEndAction)) {
     sim.walls = maze;
+}
+
+GameScene::GameScene(std::shared_ptr<OnlineGame> game, std::uint32_t index,
+                     const std::array<int, 4>& wins)
+    : GameScene(nullptr, &game->beginRound(index, wins), RoundSeed{game->plan->matchSeed, index},
+                "") {
+    online = std::move(game);
+    for (int seat = 0; seat < 4; ++seat) {
+        if (online->plan->lobby.machine[seat] == online->self &&
+            online->plan->lobby.holder[seat] == SeatHolder::Computer) {
+            giveToComputer(seat + 1, static_cast<CpuLevel>(app.cpuLevel));
+        }
+    }
 }
 
 GameScene::~GameScene() = default;
@@ -124,11 +150,19 @@ bool GameScene::paused() const {
     return pauseMenu && !pauseMenu->closing;
 }
 
+bool GameScene::decided() const {
+    return online ? onlineDecided : sim.roundState == RoundState::RoundOver;
+}
+
 void GameScene::update() {
-    advance();
+    if (online) {
+        advanceOnline();
+    } else {
+        advance();
+    }
     if (paused()) {
         reported.set("round paused");
-    } else if (sim.roundState == RoundState::RoundOver) {
+    } else if (decided()) {
         reported.set(sim.winner < 0 ? "round over, a draw"
                                     : "round over, won by " + std::to_string(sim.winner));
     } else {
@@ -192,6 +226,40 @@ void GameScene::finishRecording() {
     replay.rounds.push_back(recorded);
     if (app.saveReplays) {
         storeReplay(replay, recording->fileName);
+    }
+}
+
+void GameScene::advanceOnline() {
+    for (int seat : online->takeSeatsToDrive()) {
+        giveToComputer(seat + 1, static_cast<CpuLevel>(app.cpuLevel));
+    }
+    if (!onlineDecided) {
+        lastInputs = gatherInputs();
+        const AdvanceResult result = online->tick(lastInputs);
+        if (result.stepped || result.replayed > 0) {
+            showEvents();
+        }
+        if (online->peer()->session().decided()) {
+            onlineDecided = true;
+            bannerHold = tuning::bannerHoldTicks;
+            if (onDecided) {
+                onDecided(sim.winner);
+            }
+        }
+    } else {
+        updateRoundOver();
+    }
+    online->service();
+    for (std::string& said : online->notices) {
+        notice = std::move(said);
+        noticeTicks = noticeShownTicks;
+    }
+    online->notices.clear();
+    if (noticeTicks > 0) {
+        --noticeTicks;
+    }
+    if (online->phase == OnlineGame::Phase::Ended) {
+        changeScene(std::make_unique<OnlineLobbyScene>(online));
     }
 }
 
@@ -362,12 +430,30 @@ void GameScene::draw(sf::RenderTarget& target) {
     target.draw(sf::Sprite(layers.tops()));
     drawPowerupBadges(target, sim.objects);
 
-    if (sim.roundState == RoundState::RoundOver) {
+    if (decided()) {
         drawBanner(target);
     }
     if (pauseMenu) {
         drawPause(target);
     }
+    if (noticeTicks > 0) {
+        drawNotice(target);
+    }
+}
+
+void GameScene::drawNotice(sf::RenderTarget& target) {
+    const sf::View view = target.getView();
+    target.setView(target.getDefaultView());
+    sf::Text text(notice, Resources::getFont("clean"),
+                  static_cast<unsigned>(noticeSize * app.uiScale + 0.5f));
+    text.setFillColor(noticeColour);
+    text.setOutlineColor(sf::Color::Black);
+    text.setOutlineThickness(2.0f);
+    const sf::FloatRect bounds = text.getLocalBounds();
+    text.setOrigin(bounds.left + bounds.width / 2, bounds.top);
+    text.setPosition(static_cast<float>(target.getSize().x) / 2, noticeTop * app.uiScale);
+    target.draw(text);
+    target.setView(view);
 }
 
 void GameScene::drawBannerLine(sf::RenderTarget& target, const std::vector<BannerWord>& words,

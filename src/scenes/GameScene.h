@@ -21,6 +21,7 @@
 
 class CpuPlayer;
 class MenuScene;
+class OnlineGame;
 class Player;
 
 // A word of the line the round-over banner may show under the result.
@@ -45,6 +46,11 @@ public:
               DropPace pace = {}, RoundSeed seed = RoundSeed::drawn());
     // A round on `maze` with nobody in it, for objects placed by hand.
     GameScene(const WallGrid& maze, std::string matchEndAction);
+    // Round `index` of an online game: this machine's players' inputs go to
+    // the others, theirs come in, and the round shown is decided only once
+    // every machine's inputs up to its end are known.
+    GameScene(std::shared_ptr<OnlineGame> online, std::uint32_t index,
+              const std::array<int, 4>& wins = {});
     ~GameScene() override;
 
     void update() override;
@@ -56,8 +62,13 @@ public:
     void controllerPressed(int player, PadInput input) override;
     void controllerReleased(int player, PadInput input) override;
 
-    // The round itself.
-    RoundSimulation sim;
+private:
+    // The round, when this scene plays it alone.
+    std::unique_ptr<RoundSimulation> ownRound;
+
+public:
+    // The round itself: its own, or the online game's.
+    RoundSimulation& sim;
     // Where its random numbers came from.
     RoundSeed seed;
 
@@ -109,8 +120,23 @@ public:
     double cameraZoom;
     double bannerOffset;
     std::string matchEndAction;
+    // The online game this round is part of, or null.
+    std::shared_ptr<OnlineGame> online;
 
 private:
+    // Plays `own`, or `shared` when that is set.
+    GameScene(std::unique_ptr<RoundSimulation> own, RoundSimulation* shared, RoundSeed seed,
+              std::string matchEndAction);
+    // One tick of an online round, then the network.
+    void advanceOnline();
+    // Whether the round's result stands: online, once every machine has it.
+    bool decided() const;
+    void drawNotice(sf::RenderTarget& target);
+    bool onlineDecided = false;
+    // Who left an online game, shown for a while.
+    std::string notice;
+    int noticeTicks = 0;
+
     // One tick of the round, the pause menu or the round's end.
     void advance();
     // This tick's input for every seat: the computer's choice for the tanks

@@ -67,6 +67,9 @@ MatchOverScene::MatchOverScene(std::shared_ptr<Match> match) : match(std::move(m
 }
 
 void MatchOverScene::update() {
+    if (everyFrame) {
+        everyFrame();
+    }
     if (++ticks == 1) {
         playSound("match-end");
     }

@@ -4,6 +4,7 @@
 #include "game/Match.h"
 #include "scenes/GameScene.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
     void controllerPressed(int player, PadInput input) override;
 
     std::shared_ptr<Match> match;
+    // Runs every tick while the scene is shown (an online game keeps
+    // talking to the others).
+    std::function<void()> everyFrame;
     // Ticks since the scene began.
     int ticks = 0;
 

@@ -3,9 +3,17 @@
 #include "app/Scene.h"
 #include "app/StateReport.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
+class Match;
 class OnlineGame;
+
+// Round `index` of an online game, and after it the next, or the match's
+// end once `match` (null for Quick Play) is won.
+std::unique_ptr<Scene> onlineRound(std::shared_ptr<OnlineGame> online, std::uint32_t index,
+                                   std::shared_ptr<Match> match);
 
 // The shared join screen of an online game: every machine's players take
 // free seats with their own fire keys, controllers or computer keys; each
@@ -25,5 +33,13 @@ public:
     std::shared_ptr<OnlineGame> online;
 
 private:
+    // Who holds each seat and the mode, in a few characters (for the state
+    // report, and to see a change).
+    std::string seatsLine() const;
+    std::string holderText(int seat) const;
+
     ReportedState reported;
+    bool started = false;
+    int countdown = 0;
+    std::string lastSeats;
 };

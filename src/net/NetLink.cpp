@@ -1,0 +1,197 @@
+#include "net/NetLink.h"
+
+#include <cctype>
+#include <enet/enet.h>
+
+namespace {
+
+constexpr std::size_t channels = 2;
+constexpr std::size_t longestHostName = 253;
+
+// ENet needs setting up once per process (on Windows it starts the socket
+// library); it is never torn down before the process ends.
+bool enetReady() {
+    static const bool ready = enet_initialize() == 0;
+    return ready;
+}
+
+std::uintptr_t tagOf(int peer) {
+    return static_cast<std::uintptr_t>(peer);
+}
+
+} // namespace
+
+std::optional<NetAddress> parseNetAddress(const std::string& text) {
+    NetAddress address;
+    std::string host = text;
+    const std::size_t colon = text.rfind(':');
+    if (colon != std::string::npos) {
+        host = text.substr(0, colon);
+        const std::string port = text.substr(colon + 1);
+        if (port.empty() || port.size() > 5) {
+            return std::nullopt;
+        }
+        long value = 0;
+        for (char c : port) {
+            if (!std::isdigit(static_cast<unsigned char>(c))) {
+                return std::nullopt;
+            }
+            value = value * 10 + (c - '0');
+        }
+        if (value < 1 || value > 65535) {
+            return std::nullopt;
+        }
+        address.port = static_cast<std::uint16_t>(value);
+    }
+    if (host.empty() || host.size() > longestHostName) {
+        return std::nullopt;
+    }
+    for (char c : host) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') {
+            return std::nullopt;
+        }
+    }
+    address.host = host;
+    return address;
+}
+
+std::string toString(const NetAddress& address) {
+    return address.host + ":" + std::to_string(address.port);
+}
+
+NetLink::NetLink(ENetHost* host) : host(host) {}
+
+NetLink::~NetLink() {
+    // Say goodbye so the others hear it now rather than after the silence
+    // limit.
+    for (const auto& [id, peer] : peers) {
+        enet_peer_disconnect_now(peer, 0);
+    }
+    enet_host_flush(host);
+    enet_host_destroy(host);
+}
+
+std::unique_ptr<NetLink> NetLink::listen(std::uint16_t port, std::size_t peerLimit,
+                                         std::string& error) {
+    if (!enetReady()) {
+        error = "the network could not be set up";
+        return nullptr;
+    }
+    ENetAddress address{};
+    address.host = ENET_HOST_ANY;
+    address.port = port;
+    ENetHost* host = enet_host_create(&address, peerLimit, channels, 0, 0);
+    if (host == nullptr) {
+        error = "port " + std::to_string(port) + " is in use or cannot be opened";
+        return nullptr;
+    }
+    return std::make_unique<NetLink>(host);
+}
+
+std::unique_ptr<NetLink> NetLink::connect(const NetAddress& to, std::string& error) {
+    if (!enetReady()) {
+        error = "the network could not be set up";
+        return nullptr;
+    }
+    ENetAddress address{};
+    if (enet_address_set_host(&address, to.host.c_str()) != 0) {
+        error = "no such host: " + to.host;
+        return nullptr;
+    }
+    address.port = to.port;
+    ENetHost* host = enet_host_create(nullptr, 1, channels, 0, 0);
+    if (host == nullptr) {
+        error = "the network could not be opened";
+        return nullptr;
+    }
+    auto link = std::make_unique<NetLink>(host);
+    ENetPeer* peer = enet_host_connect(host, &address, channels, 0);
+    if (peer == nullptr) {
+        error = "could not start connecting to " + toString(to);
+        return nullptr;
+    }
+    enet_peer_timeout(peer, 0, connectLimitMs, connectLimitMs);
+    link->adopt(peer);
+    return link;
+}
+
+int NetLink::adopt(ENetPeer* peer) {
+    const int id = nextPeer++;
+    peer->data = reinterpret_cast<void*>(tagOf(id));
+    peers[id] = peer;
+    return id;
+}
+
+std::vector<NetEvent> NetLink::poll() {
+    std::vector<NetEvent> events;
+    ENetEvent event;
+    while (events.size() < static_cast<std::size_t>(eventsPerPoll) &&
+           enet_host_service(host, &event, 0) > 0) {
+        const int id = static_cast<int>(reinterpret_cast<std::uintptr_t>(event.peer->data));
+        switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT: {
+            const int peer = id != 0 ? id : adopt(event.peer);
+            enet_peer_timeout(event.peer, 0, silentLimitMs, silentLimitMs);
+            events.push_back({NetEvent::Kind::Connected, peer, {}});
+            break;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT:
+            if (id != 0) {
+                peers.erase(id);
+                events.push_back({NetEvent::Kind::Disconnected, id, {}});
+            }
+            event.peer->data = nullptr;
+            break;
+        case ENET_EVENT_TYPE_RECEIVE:
+            if (id != 0) {
+                const std::uint8_t* data = event.packet->data;
+                events.push_back(
+                    {NetEvent::Kind::Received, id,
+                     std::vector<std::uint8_t>(data, data + event.packet->dataLength)});
+            }
+            enet_packet_destroy(event.packet);
+            break;
+        case ENET_EVENT_TYPE_NONE:
+            break;
+        }
+    }
+    return events;
+}
+
+void NetLink::send(int peer, NetChannel channel, const std::vector<std::uint8_t>& bytes) {
+    const auto found = peers.find(peer);
+    if (found == peers.end() || found->second->state != ENET_PEER_STATE_CONNECTED) {
+        return;
+    }
+    const bool reliable = channel == NetChannel::Control;
+    ENetPacket* packet =
+        enet_packet_create(bytes.data(), bytes.size(),
+                           reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+    if (enet_peer_send(found->second, static_cast<enet_uint8>(channel), packet) != 0) {
+        enet_packet_destroy(packet);
+    }
+}
+
+void NetLink::close(int peer) {
+    const auto found = peers.find(peer);
+    if (found != peers.end()) {
+        enet_peer_disconnect_later(found->second, 0);
+    }
+}
+
+void NetLink::flush() {
+    enet_host_flush(host);
+}
+
+int NetLink::roundTripMs(int peer) const {
+    const auto found = peers.find(peer);
+    return found == peers.end() ? 0 : static_cast<int>(found->second->roundTripTime);
+}
+
+std::uint16_t NetLink::port() const {
+    return host->address.port;
+}
+
+long NetLink::bytesSent() const {
+    return static_cast<long>(host->totalSentData);
+}

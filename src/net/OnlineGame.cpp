@@ -1,0 +1,374 @@
+#include "net/OnlineGame.h"
+
+#include "net/Packets.h"
+
+#include <iostream>
+
+namespace {
+
+// Connections a host accepts at once: more than the machines a game can
+// have, so that one more can still be told that the game is full.
+constexpr std::size_t hostConnections = 16;
+// A round's peer stays after the next round begins until that one has
+// confirmed this many ticks: by then every machine has left the old round.
+constexpr std::uint32_t previousRoundKept = 120;
+
+} // namespace
+
+OnlineGame::OnlineGame(std::unique_ptr<NetLink> link, std::string version)
+    : link(std::move(link)), version(std::move(version)) {}
+
+OnlineGame::~OnlineGame() = default;
+
+std::unique_ptr<OnlineGame> OnlineGame::host(std::uint16_t port, const std::string& version,
+                                             std::string& error) {
+    std::unique_ptr<NetLink> link = NetLink::listen(port, hostConnections, error);
+    if (!link) {
+        return nullptr;
+    }
+    auto game = std::make_unique<OnlineGame>(std::move(link), version);
+    game->self = NetPeer::host;
+    game->phase = Phase::Lobby;
+    game->peers.push_back(0);
+    return game;
+}
+
+std::unique_ptr<OnlineGame> OnlineGame::join(const NetAddress& address, const std::string& version,
+                                             std::string& error) {
+    std::unique_ptr<NetLink> link = NetLink::connect(address, error);
+    if (!link) {
+        return nullptr;
+    }
+    auto game = std::make_unique<OnlineGame>(std::move(link), version);
+    game->hostAddress = toString(address);
+    return game;
+}
+
+std::uint16_t OnlineGame::port() const {
+    return link->port();
+}
+
+int OnlineGame::machineOf(int peer) const {
+    for (std::size_t machine = 0; machine < peers.size(); ++machine) {
+        if (peers[machine] == peer && peer != 0) {
+            return static_cast<int>(machine);
+        }
+    }
+    return -1;
+}
+
+int OnlineGame::roundTripMs() const {
+    int longest = 0;
+    for (int peer : peers) {
+        if (peer != 0) {
+            longest = std::max(longest, link->roundTripMs(peer));
+        }
+    }
+    return longest;
+}
+
+void OnlineGame::end(std::string why) {
+    if (phase == Phase::Ended) {
+        return;
+    }
+    phase = Phase::Ended;
+    problem = std::move(why);
+    std::cerr << "brakmoor: " << problem << '\n';
+}
+
+void OnlineGame::service() {
+    for (const NetEvent& event : link->poll()) {
+        handle(event);
+    }
+    sendRoundPackets();
+}
+
+void OnlineGame::handle(const NetEvent& event) {
+    switch (event.kind) {
+    case NetEvent::Kind::Connected:
+        if (!isHost() && phase == Phase::Connecting) {
+            peers = {event.peer};
+            link->send(event.peer, NetChannel::Control,
+                       encodeOnline(HelloMessage{onlineProtocol, version}));
+        }
+        break;
+    case NetEvent::Kind::Disconnected:
+        if (!isHost()) {
+            if (phase == Phase::Connecting) {
+                end("nobody answered at " + hostAddress);
+            } else if (refusal.empty()) {
+                end("the host has left the game");
+            } else {
+                end(refusal);
+            }
+        } else if (const int machine = machineOf(event.peer); machine > 0) {
+            machineLeft(machine);
+        }
+        break;
+    case NetEvent::Kind::Received:
+        handleMessage(event.peer, event.bytes);
+        break;
+    }
+}
+
+void OnlineGame::refuse(int peer, Refusal why) {
+    link->send(peer, NetChannel::Control, encodeOnline(RefusedMessage{why}));
+    link->close(peer);
+}
+
+void OnlineGame::handleMessage(int peer, const std::vector<std::uint8_t>& bytes) {
+    std::optional<OnlineMessage> message = decodeOnline(bytes.data(), bytes.size());
+    const int machine = machineOf(peer);
+    if (!message || (isHost() && machine < 0 && !std::holds_alternative<HelloMessage>(*message))) {
+        ++refusedMessages;
+        return;
+    }
+    if (auto* round = std::get_if<RoundMessage>(&*message)) {
+        handleRound(isHost() ? machine : NetPeer::host, *round);
+        return;
+    }
+    if (isHost()) {
+        if (const auto* hello = std::get_if<HelloMessage>(&*message)) {
+            welcome(peer, *hello);
+        } else if (const auto* claim = std::get_if<ClaimMessage>(&*message)) {
+            applyClaim(machine, claim->seat, claim->holder);
+        } else {
+            ++refusedMessages;
+        }
+        return;
+    }
+    if (const auto* welcomed = std::get_if<WelcomeMessage>(&*message)) {
+        if (phase == Phase::Connecting) {
+            self = welcomed->machine;
+            phase = Phase::Lobby;
+        }
+    } else if (const auto* refused = std::get_if<RefusedMessage>(&*message)) {
+        // The host closes the connection next; the reason is what counts.
+        refusal = "could not join: " + describe(refused->why);
+        end(refusal);
+    } else if (const auto* lobbyNow = std::get_if<LobbyMessage>(&*message)) {
+        if (phase == Phase::Lobby) {
+            lobby = lobbyNow->lobby;
+        }
+    } else if (const auto* start = std::get_if<StartMessage>(&*message)) {
+        if (phase == Phase::Lobby) {
+            plan = start->plan;
+            lobby = plan->lobby;
+            phase = Phase::Playing;
+        }
+    } else if (const auto* left = std::get_if<LeftMessage>(&*message)) {
+        if (left->machine != self) {
+            noteLeaving(left->machine);
+        }
+    } else {
+        ++refusedMessages;
+    }
+}
+
+void OnlineGame::welcome(int peer, const HelloMessage& hello) {
+    if (machineOf(peer) >= 0) {
+        ++refusedMessages;
+        return;
+    }
+    if (hello.protocol != onlineProtocol || hello.version != version) {
+        refuse(peer, Refusal::Version);
+    } else if (phase != Phase::Lobby) {
+        refuse(peer, Refusal::Playing);
+    } else if (lobby.present.size() >= static_cast<std::size_t>(mostMachines) ||
+               lobby.seatsTaken() >= 4) {
+        refuse(peer, Refusal::Full);
+    } else {
+        const int machine = static_cast<int>(lobby.present.size());
+        lobby.present.push_back(true);
+        peers.push_back(peer);
+        link->send(peer, NetChannel::Control,
+                   encodeOnline(WelcomeMessage{static_cast<std::uint8_t>(machine)}));
+        sendLobby();
+    }
+}
+
+void OnlineGame::applyClaim(int machine, int seat, SeatHolder holder) {
+    if (phase != Phase::Lobby || seat < 0 || seat >= 4) {
+        return;
+    }
+    if (holder == SeatHolder::Empty) {
+        if (lobby.machine[seat] == machine) {
+            lobby.holder[seat] = SeatHolder::Empty;
+            lobby.machine[seat] = -1;
+        }
+    } else if (lobby.holder[seat] == SeatHolder::Empty) {
+        lobby.holder[seat] = holder;
+        lobby.machine[seat] = machine;
+    } else if (lobby.machine[seat] == machine) {
+        // Our own seat, from a person to the computer or back.
+        lobby.holder[seat] = holder;
+    }
+    sendLobby();
+}
+
+void OnlineGame::claim(int seat, SeatHolder holder) {
+    if (isHost()) {
+        applyClaim(NetPeer::host, seat, holder);
+    } else if (phase == Phase::Lobby && !peers.empty()) {
+        link->send(peers.front(), NetChannel::Control,
+                   encodeOnline(ClaimMessage{static_cast<std::uint8_t>(seat), holder}));
+    }
+}
+
+void OnlineGame::setMode(bool match, int target) {
+    if (!isHost() || phase != Phase::Lobby) {
+        return;
+    }
+    lobby.match = match;
+    lobby.target = target;
+    sendLobby();
+}
+
+bool OnlineGame::start() {
+    if (!isHost() || phase != Phase::Lobby || lobby.seatsTaken() < 2) {
+        return false;
+    }
+    OnlinePlan started;
+    started.matchSeed = RoundSeed::drawn().match;
+    started.lobby = lobby;
+    plan = started;
+    phase = Phase::Playing;
+    sendToAll(NetChannel::Control, encodeOnline(StartMessage{started}));
+    link->flush();
+    return true;
+}
+
+void OnlineGame::sendLobby() {
+    sendToAll(NetChannel::Control, encodeOnline(LobbyMessage{lobby}));
+}
+
+void OnlineGame::sendToAll(NetChannel channel, const std::vector<std::uint8_t>& bytes) {
+    for (int peer : peers) {
+        if (peer != 0) {
+            link->send(peer, channel, bytes);
+        }
+    }
+}
+
+void OnlineGame::machineLeft(int machine) {
+    peers[static_cast<std::size_t>(machine)] = 0;
+    if (phase == Phase::Lobby) {
+        lobby.present[static_cast<std::size_t>(machine)] = false;
+        for (int seat = 0; seat < 4; ++seat) {
+            if (lobby.machine[seat] == machine) {
+                lobby.holder[seat] = SeatHolder::Empty;
+                lobby.machine[seat] = -1;
+            }
+        }
+        sendLobby();
+        return;
+    }
+    sendToAll(NetChannel::Control, encodeOnline(LeftMessage{static_cast<std::uint8_t>(machine)}));
+    for (int seat = 0; seat < 4; ++seat) {
+        if (lobby.machine[seat] == machine) {
+            seatsToDrive.push_back(seat);
+        }
+    }
+    if (current.peer) {
+        current.peer->takeOverFrom(machine);
+    }
+    noteLeaving(machine);
+}
+
+void OnlineGame::noteLeaving(int machine) {
+    std::string seats;
+    for (int seat = 0; seat < 4; ++seat) {
+        if (lobby.machine[seat] == machine) {
+            seats += (seats.empty() ? "player " : " and ") + std::to_string(seat + 1);
+        }
+    }
+    notices.push_back(seats.empty() ? "A machine left the game"
+                                    : "The machine of " + seats + " left: the computer drives");
+    lobby.handOverSeatsOf(machine);
+    if (plan) {
+        plan->lobby.handOverSeatsOf(machine);
+    }
+}
+
+std::vector<int> OnlineGame::takeSeatsToDrive() {
+    std::vector<int> seats;
+    seats.swap(seatsToDrive);
+    return seats;
+}
+
+RoundSimulation& OnlineGame::beginRound(std::uint32_t index, const std::array<int, 4>& wins) {
+    // Asked again for the round just begun (a scene made twice): the same
+    // round, not played yet.
+    if (current.round && current.index == index && current.round->tick == 0) {
+        return *current.round;
+    }
+    previous = std::move(current);
+    current = Played{};
+    current.index = index;
+    const OnlineLobby& seats = plan->lobby;
+    current.round = std::make_unique<RoundSimulation>(
+        seats.joined(), RoundSeed{plan->matchSeed, index}, plan->pace);
+    current.round->wins = wins;
+    current.peer = std::make_unique<NetPeer>(*current.round, self, seats.machine,
+                                             static_cast<int>(seats.present.size()),
+                                             inputDelayFor(roundTripMs()));
+    return *current.round;
+}
+
+AdvanceResult OnlineGame::tick(const SeatInputs& local) {
+    if (!current.peer) {
+        return {};
+    }
+    const std::size_t known = current.peer->desyncs.size();
+    const AdvanceResult result = current.peer->tick(local);
+    for (std::size_t i = known; i < current.peer->desyncs.size(); ++i) {
+        const NetPeer::Desync& desync = current.peer->desyncs[i];
+        std::cerr << "brakmoor: desync in round " << current.index + 1 << " at tick " << desync.tick
+                  << " with machine " << desync.from << ": ours " << std::hex << desync.ours
+                  << ", theirs " << desync.theirs << std::dec << '\n';
+        ++desyncs;
+    }
+    if (previous.peer && current.peer->session().confirmedTick() > previousRoundKept) {
+        previous = Played{};
+    }
+    return result;
+}
+
+void OnlineGame::handleRound(int machine, const RoundMessage& message) {
+    for (Played* played : {&current, &previous}) {
+        if (played->peer && played->index == message.index) {
+            played->peer->receive(machine, message.payload.data(), message.payload.size());
+            return;
+        }
+    }
+    // A round this machine has not begun yet or has long left: its sender
+    // repeats what counts.
+    ++staleMessages;
+}
+
+void OnlineGame::sendRoundPackets() {
+    if (phase != Phase::Playing) {
+        return;
+    }
+    for (Played* played : {&previous, &current}) {
+        if (!played->peer) {
+            continue;
+        }
+        for (std::size_t machine = 0; machine < peers.size(); ++machine) {
+            const int peer = peers[machine];
+            if (peer == 0 || static_cast<int>(machine) == self) {
+                continue;
+            }
+            // The host's number for itself is 0, its peers' are theirs; a
+            // machine's only connection is the host.
+            const int to = isHost() ? static_cast<int>(machine) : NetPeer::host;
+            for (std::vector<std::uint8_t>& packet : played->peer->packetsFor(to)) {
+                const NetChannel channel =
+                    mustArrive(packet) ? NetChannel::Control : NetChannel::Inputs;
+                link->send(peer, channel,
+                           encodeOnline(RoundMessage{played->index, std::move(packet)}));
+            }
+        }
+    }
+    link->flush();
+}

@@ -1,0 +1,265 @@
+#include "net/OnlineMessages.h"
+
+#include "game/StateCoding.h"
+#include "net/Packets.h"
+
+#include <algorithm>
+
+namespace {
+
+enum Kind : std::uint8_t {
+    helloKind = 10,
+    welcomeKind,
+    refusedKind,
+    lobbyKind,
+    claimKind,
+    startKind,
+    leftKind,
+    roundKind,
+};
+constexpr std::size_t longestVersion = 40;
+constexpr std::uint8_t nobody = 0xff;
+constexpr int mostTarget = 99;
+// A powerup pace is a number of ticks: anything past an hour is not ours.
+constexpr std::int32_t longestPace = 60 * 60 * 60;
+// A round's message is at most a state and its header.
+constexpr std::uint32_t largestPayload = largestState + 64;
+
+void writeLobby(StateWriter& out, const OnlineLobby& lobby) {
+    for (int seat = 0; seat < 4; ++seat) {
+        out.u8(static_cast<std::uint8_t>(lobby.holder[seat]));
+        out.u8(lobby.machine[seat] < 0 ? nobody : static_cast<std::uint8_t>(lobby.machine[seat]));
+    }
+    out.boolean(lobby.match);
+    out.u8(static_cast<std::uint8_t>(lobby.target));
+    out.u8(static_cast<std::uint8_t>(lobby.present.size()));
+    for (bool present : lobby.present) {
+        out.boolean(present);
+    }
+}
+
+bool readLobby(StateReader& in, OnlineLobby& lobby) {
+    for (int seat = 0; seat < 4; ++seat) {
+        const std::uint8_t holder = in.u8();
+        const std::uint8_t machine = in.u8();
+        if (holder > static_cast<std::uint8_t>(SeatHolder::Computer)) {
+            return false;
+        }
+        lobby.holder[seat] = static_cast<SeatHolder>(holder);
+        lobby.machine[seat] = machine == nobody ? -1 : machine;
+        // A seat is held by a machine exactly when something holds it.
+        if ((lobby.holder[seat] == SeatHolder::Empty) != (lobby.machine[seat] < 0)) {
+            return false;
+        }
+    }
+    lobby.match = in.boolean();
+    lobby.target = in.u8();
+    const int machines = in.u8();
+    if (lobby.target < 1 || lobby.target > mostTarget || machines < 1 || machines > mostMachines) {
+        return false;
+    }
+    lobby.present.assign(static_cast<std::size_t>(machines), false);
+    for (int machine = 0; machine < machines; ++machine) {
+        lobby.present[static_cast<std::size_t>(machine)] = in.boolean();
+    }
+    for (int seat = 0; seat < 4; ++seat) {
+        if (lobby.machine[seat] >= machines) {
+            return false;
+        }
+    }
+    return !in.failed();
+}
+
+} // namespace
+
+int OnlineLobby::seatsTaken() const {
+    int taken = 0;
+    for (SeatHolder seat : holder) {
+        taken += seat != SeatHolder::Empty ? 1 : 0;
+    }
+    return taken;
+}
+
+void OnlineLobby::handOverSeatsOf(int leaver) {
+    if (leaver > 0 && leaver < static_cast<int>(present.size())) {
+        present[static_cast<std::size_t>(leaver)] = false;
+    }
+    for (int seat = 0; seat < 4; ++seat) {
+        if (machine[seat] == leaver) {
+            machine[seat] = 0;
+            holder[seat] = SeatHolder::Computer;
+        }
+    }
+}
+
+std::array<bool, 4> OnlineLobby::joined() const {
+    std::array<bool, 4> seats{};
+    for (int seat = 0; seat < 4; ++seat) {
+        seats[seat] = holder[seat] != SeatHolder::Empty;
+    }
+    return seats;
+}
+
+std::string describe(Refusal refusal) {
+    switch (refusal) {
+    case Refusal::Full:
+        return "the game is full";
+    case Refusal::Playing:
+        return "the game has already started";
+    case Refusal::Version:
+        return "the host plays another version of the game";
+    }
+    return "the host refused";
+}
+
+std::vector<std::uint8_t> encodeOnline(const OnlineMessage& message) {
+    std::vector<std::uint8_t> bytes;
+    StateWriter out(bytes);
+    if (const auto* hello = std::get_if<HelloMessage>(&message)) {
+        out.u8(helloKind);
+        out.u32(hello->protocol);
+        const std::size_t length = std::min(hello->version.size(), longestVersion);
+        out.u8(static_cast<std::uint8_t>(length));
+        for (std::size_t i = 0; i < length; ++i) {
+            out.u8(static_cast<std::uint8_t>(hello->version[i]));
+        }
+    } else if (const auto* welcome = std::get_if<WelcomeMessage>(&message)) {
+        out.u8(welcomeKind);
+        out.u8(welcome->machine);
+    } else if (const auto* refused = std::get_if<RefusedMessage>(&message)) {
+        out.u8(refusedKind);
+        out.u8(static_cast<std::uint8_t>(refused->why));
+    } else if (const auto* lobby = std::get_if<LobbyMessage>(&message)) {
+        out.u8(lobbyKind);
+        writeLobby(out, lobby->lobby);
+    } else if (const auto* claim = std::get_if<ClaimMessage>(&message)) {
+        out.u8(claimKind);
+        out.u8(claim->seat);
+        out.u8(static_cast<std::uint8_t>(claim->holder));
+    } else if (const auto* start = std::get_if<StartMessage>(&message)) {
+        out.u8(startKind);
+        out.u32(start->plan.matchSeed);
+        writeLobby(out, start->plan.lobby);
+        const DropPace& pace = start->plan.pace;
+        for (int value : {pace.firstBase, pace.firstRange, pace.laterBase, pace.laterRange}) {
+            out.i32(value);
+        }
+    } else if (const auto* left = std::get_if<LeftMessage>(&message)) {
+        out.u8(leftKind);
+        out.u8(left->machine);
+    } else {
+        const auto& round = std::get<RoundMessage>(message);
+        out.u8(roundKind);
+        out.u32(round.index);
+        out.u32(static_cast<std::uint32_t>(round.payload.size()));
+        for (std::uint8_t byte : round.payload) {
+            out.u8(byte);
+        }
+    }
+    out.finish();
+    return bytes;
+}
+
+std::optional<OnlineMessage> decodeOnline(const std::uint8_t* data, std::size_t size) {
+    StateReader in(data, size);
+    std::optional<OnlineMessage> message;
+    switch (in.u8()) {
+    case helloKind: {
+        HelloMessage hello;
+        hello.protocol = in.u32();
+        const std::size_t length = in.u8();
+        if (length > longestVersion) {
+            return std::nullopt;
+        }
+        for (std::size_t i = 0; i < length; ++i) {
+            const std::uint8_t c = in.u8();
+            if (c < 0x20 || c > 0x7e) {
+                return std::nullopt;
+            }
+            hello.version.push_back(static_cast<char>(c));
+        }
+        message = hello;
+        break;
+    }
+    case welcomeKind: {
+        const std::uint8_t machine = in.u8();
+        if (machine < 1 || machine >= mostMachines) {
+            return std::nullopt;
+        }
+        message = WelcomeMessage{machine};
+        break;
+    }
+    case refusedKind: {
+        const std::uint8_t why = in.u8();
+        if (why < static_cast<std::uint8_t>(Refusal::Full) ||
+            why > static_cast<std::uint8_t>(Refusal::Version)) {
+            return std::nullopt;
+        }
+        message = RefusedMessage{static_cast<Refusal>(why)};
+        break;
+    }
+    case lobbyKind: {
+        LobbyMessage lobby;
+        if (!readLobby(in, lobby.lobby)) {
+            return std::nullopt;
+        }
+        message = lobby;
+        break;
+    }
+    case claimKind: {
+        ClaimMessage claim;
+        claim.seat = in.u8();
+        const std::uint8_t holder = in.u8();
+        if (claim.seat >= 4 || holder > static_cast<std::uint8_t>(SeatHolder::Computer)) {
+            return std::nullopt;
+        }
+        claim.holder = static_cast<SeatHolder>(holder);
+        message = claim;
+        break;
+    }
+    case startKind: {
+        StartMessage start;
+        start.plan.matchSeed = in.u32();
+        if (!readLobby(in, start.plan.lobby)) {
+            return std::nullopt;
+        }
+        DropPace& pace = start.plan.pace;
+        for (int* value : {&pace.firstBase, &pace.firstRange, &pace.laterBase, &pace.laterRange}) {
+            *value = in.i32();
+            if (*value < 0 || *value > longestPace) {
+                return std::nullopt;
+            }
+        }
+        // Every draw needs a range to draw from.
+        if (pace.firstRange < 1 || pace.laterRange < 1) {
+            return std::nullopt;
+        }
+        message = start;
+        break;
+    }
+    case leftKind: {
+        const std::uint8_t machine = in.u8();
+        if (machine < 1 || machine >= mostMachines) {
+            return std::nullopt;
+        }
+        message = LeftMessage{machine};
+        break;
+    }
+    case roundKind: {
+        RoundMessage round;
+        round.index = in.u32();
+        const std::uint32_t length = in.u32();
+        if (in.failed() || length > largestPayload || length != size - 9) {
+            return std::nullopt;
+        }
+        round.payload.assign(data + 9, data + size);
+        return round;
+    }
+    default:
+        return std::nullopt;
+    }
+    if (in.failed() || !in.atEnd()) {
+        return std::nullopt;
+    }
+    return message;
+}

@@ -1,0 +1,180 @@
+// Whole online games between machines in this process over real UDP on the
+// loopback interface: joining, the shared join screen, a match played to
+// its end, machines leaving, and every way a join is turned away.
+#include "net/OnlineGame.h"
+#include "support/OnlineMachines.h"
+
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+
+using testsupport::OnlineMachine;
+
+namespace {
+
+const std::string version = "1.0-test";
+
+std::unique_ptr<OnlineGame> hostGame() {
+    std::string error;
+    std::unique_ptr<OnlineGame> game = OnlineGame::host(0, version, error);
+    EXPECT_TRUE(game) << error;
+    return game;
+}
+
+std::unique_ptr<OnlineGame> joinGame(std::uint16_t port, const std::string& as = version) {
+    std::string error;
+    std::unique_ptr<OnlineGame> game = OnlineGame::join({"127.0.0.1", port}, as, error);
+    EXPECT_TRUE(game) << error;
+    return game;
+}
+
+// Services every machine until `done` holds or a real-time limit (the
+// network is real, so is its clock): whether it came to hold.
+bool serviceUntil(std::vector<OnlineMachine*> machines, const std::function<bool()>& done,
+                  std::chrono::seconds limit = std::chrono::seconds(20)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        for (OnlineMachine* machine : machines) {
+            machine->step();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+bool inLobby(const OnlineMachine& machine) {
+    return machine.game->phase == OnlineGame::Phase::Lobby;
+}
+
+} // namespace
+
+TEST(OnlineGame, ThreeMachinesPlayAMatchToTheSameEnd) {
+    OnlineMachine host{hostGame()};
+    OnlineMachine second{joinGame(host.game->port())};
+    OnlineMachine third{joinGame(host.game->port())};
+    std::vector<OnlineMachine*> all{&host, &second, &third};
+    ASSERT_TRUE(serviceUntil(all, [&] { return inLobby(second) && inLobby(third); }));
+    EXPECT_EQ(second.game->self + third.game->self, 1 + 2);
+
+    // Each machine's computer takes a seat; the host's screen and theirs
+    // agree on who holds what.
+    host.game->claim(0, SeatHolder::Computer);
+    second.game->claim(1, SeatHolder::Computer);
+    third.game->claim(3, SeatHolder::Computer);
+    third.game->claim(0, SeatHolder::Person); // taken already: refused
+    host.game->setMode(true, 2);
+    ASSERT_TRUE(serviceUntil(all, [&] { return third.game->lobby.seatsTaken() == 3; }));
+    for (OnlineMachine* machine : all) {
+        EXPECT_EQ(machine->game->lobby.machine,
+                  (std::array<int, 4>{0, second.game->self, -1, third.game->self}));
+        EXPECT_TRUE(machine->game->lobby.match);
+    }
+    EXPECT_FALSE(second.game->start()) << "only the host starts";
+    ASSERT_TRUE(host.game->start());
+
+    ASSERT_TRUE(serviceUntil(
+        all, [&] { return host.matchOver && second.matchOver && third.matchOver; },
+        std::chrono::seconds(120)));
+    EXPECT_GE(host.winners.size(), 2u);
+    for (OnlineMachine* machine : all) {
+        EXPECT_EQ(machine->winners, host.winners);
+        EXPECT_EQ(machine->wins, host.wins);
+        EXPECT_EQ(machine->game->desyncs, 0);
+        EXPECT_EQ(machine->game->refusedMessages, 0);
+        EXPECT_EQ(machine->game->peer()->session().round().hash(),
+                  host.game->peer()->session().round().hash());
+    }
+}
+
+TEST(OnlineGame, AMachineThatLeavesIsHandedToTheComputerAndALeavingHostEndsTheGame) {
+    OnlineMachine host{hostGame()};
+    OnlineMachine stays{joinGame(host.game->port())};
+    OnlineMachine leaves{joinGame(host.game->port())};
+    std::vector<OnlineMachine*> all{&host, &stays, &leaves};
+    ASSERT_TRUE(serviceUntil(all, [&] { return inLobby(stays) && inLobby(leaves); }));
+    host.game->claim(0, SeatHolder::Computer);
+    stays.game->claim(1, SeatHolder::Computer);
+    leaves.game->claim(2, SeatHolder::Computer);
+    ASSERT_TRUE(serviceUntil(all, [&] { return host.game->lobby.seatsTaken() == 3; }));
+    ASSERT_TRUE(host.game->start());
+    ASSERT_TRUE(
+        serviceUntil(all, [&] { return leaves.round != nullptr && leaves.round->tick > 100; }));
+    leaves.game.reset();
+    all.pop_back();
+    ASSERT_TRUE(serviceUntil(
+        all, [&] { return host.winners.size() >= 2 && stays.winners.size() >= 2; },
+        std::chrono::seconds(60)));
+    EXPECT_EQ(stays.winners[0], host.winners[0]);
+    EXPECT_EQ(stays.winners[1], host.winners[1]);
+    ASSERT_FALSE(stays.game->notices.empty());
+    EXPECT_EQ(stays.game->notices.front(), "The machine of player 3 left: the computer drives");
+    EXPECT_EQ(host.game->plan->lobby.machine[2], 0);
+
+    host.game.reset();
+    ASSERT_TRUE(
+        serviceUntil({&stays}, [&] { return stays.game->phase == OnlineGame::Phase::Ended; }));
+    EXPECT_EQ(stays.game->problem, "the host has left the game");
+}
+
+TEST(OnlineGame, JoiningIsTurnedAwayWithOneClearReason) {
+    OnlineMachine host{hostGame()};
+    OnlineMachine other{joinGame(host.game->port(), "0.9")};
+    ASSERT_TRUE(serviceUntil({&host, &other},
+                             [&] { return other.game->phase == OnlineGame::Phase::Ended; }));
+    EXPECT_EQ(other.game->problem, "could not join: the host plays another version of the game");
+
+    // Four machines fill a game; a fifth is told so.
+    std::vector<OnlineMachine> guests;
+    for (int i = 0; i < 4; ++i) {
+        guests.emplace_back(joinGame(host.game->port()));
+    }
+    std::vector<OnlineMachine*> all{&host};
+    for (OnlineMachine& guest : guests) {
+        all.push_back(&guest);
+    }
+    ASSERT_TRUE(serviceUntil(all, [&] {
+        int settled = 0;
+        for (const OnlineMachine& guest : guests) {
+            settled += guest.game->phase != OnlineGame::Phase::Connecting ? 1 : 0;
+        }
+        return settled == 4;
+    }));
+    int full = 0;
+    for (const OnlineMachine& guest : guests) {
+        if (guest.game->phase == OnlineGame::Phase::Ended) {
+            ++full;
+            EXPECT_EQ(guest.game->problem, "could not join: the game is full");
+        }
+    }
+    EXPECT_EQ(full, 1);
+
+    // Once the host has started, nobody joins.
+    host.game->claim(0, SeatHolder::Computer);
+    host.game->claim(1, SeatHolder::Person);
+    ASSERT_TRUE(host.game->start());
+    OnlineMachine late{joinGame(host.game->port())};
+    ASSERT_TRUE(
+        serviceUntil({&host, &late}, [&] { return late.game->phase == OnlineGame::Phase::Ended; }));
+    EXPECT_EQ(late.game->problem, "could not join: the game has already started");
+}
+
+TEST(OnlineGame, AnAddressWhereNobodyAnswersEndsWithinTenSeconds) {
+    // A port nobody listens on: take one and let it go.
+    std::uint16_t port = 0;
+    {
+        std::unique_ptr<OnlineGame> gone = hostGame();
+        port = gone->port();
+    }
+    OnlineMachine lonely{joinGame(port)};
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(serviceUntil(
+        {&lonely}, [&] { return lonely.game->phase == OnlineGame::Phase::Ended; },
+        std::chrono::seconds(10)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(lonely.game->problem, "nobody answered at 127.0.0.1:" + std::to_string(port));
+}
