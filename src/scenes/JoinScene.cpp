@@ -80,7 +80,9 @@ std::string rememberedForm(const NetAddress& address) {
 } // namespace
 
 JoinScene::JoinScene(std::string address)
-    : field(std::move(address)), joinGame(&OnlineGame::join),
+    : field(std::move(address)), joinGame([](const NetAddress& to, std::string& error) {
+          return OnlineGame::join(to, gameVersion(), error);
+      }),
       listener(std::make_unique<LanListener>()) {
     escapeAction = "menu";
     if (field.size() > addressTextLimit) {

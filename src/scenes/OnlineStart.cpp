@@ -1,5 +1,6 @@
 #include "scenes/OnlineStart.h"
 
+#include "app/BuildInfo.h"
 #include "net/OnlineGame.h"
 #include "scenes/JoinScene.h"
 #include "scenes/MessageScene.h"
@@ -10,7 +11,7 @@
 
 std::unique_ptr<Scene> hostOnlineGame(std::uint16_t port) {
     std::string error;
-    std::unique_ptr<OnlineGame> game = OnlineGame::host(port, error);
+    std::unique_ptr<OnlineGame> game = OnlineGame::host(port, gameVersion(), error);
     if (!game) {
         if (error.empty()) {
             error = "port " + std::to_string(port) + " cannot be had";

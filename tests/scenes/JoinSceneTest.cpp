@@ -149,7 +149,7 @@ TEST_F(JoinScreen, AJoinedAddressIsRememberedFirstAndTheLobbyFollows) {
     NetAddress joined;
     join->joinGame = [&joined](const NetAddress& address, std::string& error) {
         joined = address;
-        return OnlineGame::join(address, error);
+        return OnlineGame::join(address, gameVersion(), error);
     };
     type("127.0.0.1:27272");
     press(Key::Enter);
