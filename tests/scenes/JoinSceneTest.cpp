@@ -36,7 +36,8 @@ protected:
 
     // From the main menu: More Game Modes, its last item (Online), then
     // Join a game.
-    JoinScene* openFromMenu() {
+    // `typedAtOnce` is typed while the menu is still sliding away.
+    JoinScene* openFromMenu(const std::string& typedAtOnce = "") {
         app.currentScene = std::make_unique<MenuScene>();
         pass(60);
         press(Key::Down);
@@ -58,6 +59,7 @@ protected:
         press(Key::Down); // "Join a game"
         pass();
         press(Key::Enter);
+        type(typedAtOnce);
         return until<JoinScene>();
     }
 
@@ -96,6 +98,12 @@ TEST_F(JoinScreen, TypingTakesPrintableAsciiUpToTheLimitAndBackspaceDeletes) {
         press(Key::BackSpace);
     }
     EXPECT_EQ(join->field, "");
+}
+
+TEST_F(JoinScreen, TypingWhileTheMenuSlidesAwayReachesTheField) {
+    JoinScene* join = openFromMenu("10.0.0.2");
+    ASSERT_NE(join, nullptr);
+    EXPECT_EQ(join->field, "10.0.0.2");
 }
 
 TEST_F(JoinScreen, UpAndDownWalkTheRememberedAddressesIntoTheField) {
