@@ -133,8 +133,10 @@ void JoinScene::update() {
     }
     // Games come and go: the selection follows the address in the field,
     // and goes back to the field when its game has gone quiet.
-    if (selected >= 0) {
-        const std::vector<Row> list = rows();
+    const std::vector<Row> list = rows();
+    const bool stillThere = selected >= 0 && selected < static_cast<int>(list.size()) &&
+                            list[selected].address == field;
+    if (selected >= 0 && !stillThere) {
         const auto row = std::find_if(list.begin(), list.end(),
                                       [this](const Row& each) { return each.address == field; });
         selected = row == list.end() ? -1 : static_cast<int>(row - list.begin());

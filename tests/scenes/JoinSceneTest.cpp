@@ -174,7 +174,8 @@ TEST_F(JoinScreen, AJoinedAddressIsRememberedFirstAndTheLobbyFollows) {
 // Games heard on the network follow the remembered addresses; choosing one
 // and pressing Enter joins it at the address it came from.
 TEST_F(JoinScreen, AGameHeardOnTheNetworkIsChosenAndJoined) {
-    app.joinedAddresses = {"remembered"};
+    // Joined before too: the game's own row stays the one chosen.
+    app.joinedAddresses = {"remembered", "127.0.0.1:31002"};
     JoinScene* join = openFromMenu();
     ASSERT_NE(join, nullptr);
     join->joinGame = refusing("no answer");
@@ -184,14 +185,14 @@ TEST_F(JoinScreen, AGameHeardOnTheNetworkIsChosenAndJoined) {
     announcer.alsoSendTo("127.0.0.1", join->listener->port());
     announcer.update("den", 3);
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (join->rows().size() < 2 && std::chrono::steady_clock::now() < giveUp) {
+    while (join->rows().size() < 3 && std::chrono::steady_clock::now() < giveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         pass();
     }
     std::vector<JoinScene::Row> rows = join->rows();
-    ASSERT_GE(rows.size(), 2u);
+    ASSERT_GE(rows.size(), 3u);
     EXPECT_EQ(rows[0].address, "remembered");
-    const auto heard = std::find_if(rows.begin() + 1, rows.end(), [](const JoinScene::Row& row) {
+    const auto heard = std::find_if(rows.begin() + 2, rows.end(), [](const JoinScene::Row& row) {
         return row.address == "127.0.0.1:31002";
     });
     ASSERT_NE(heard, rows.end());
@@ -199,13 +200,13 @@ TEST_F(JoinScreen, AGameHeardOnTheNetworkIsChosenAndJoined) {
     EXPECT_EQ(heard->players, "3/4");
     EXPECT_FALSE(heard->otherVersion);
 
-    press(Key::Down);
-    for (auto row = rows.begin() + 1; row <= heard; ++row) {
+    const int heardRow = static_cast<int>(heard - rows.begin());
+    for (int row = -1; row < heardRow; ++row) {
         press(Key::Down);
     }
     EXPECT_EQ(join->field, "127.0.0.1:31002");
     pass();
-    EXPECT_EQ(join->field, "127.0.0.1:31002") << "the choice holds while the game is heard";
+    EXPECT_EQ(join->selected, heardRow) << "the choice holds while the game is heard";
     press(Key::Enter);
     EXPECT_EQ(asked, (std::vector<std::string>{"127.0.0.1:31002"}));
 }
