@@ -38,8 +38,6 @@ double threadMicroseconds() {
 #endif
 }
 
-// The input delay for a round trip: enough to hide part of it, at most 2
-// ticks up to 150 ms.
 struct Figures {
     long ticks = 0;
     long rollbacks = 0;

@@ -132,6 +132,11 @@ std::vector<NetEvent> NetLink::poll() {
         case ENET_EVENT_TYPE_CONNECT: {
             const int peer = id != 0 ? id : adopt(event.peer);
             enet_peer_timeout(event.peer, 0, silentLimitMs, silentLimitMs);
+            // ENet would drop unreliable packets when it thinks the link is
+            // congested; ours repeat what was not acknowledged, so every one
+            // sent is worth more than the bandwidth it saves.
+            enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                         ENET_PEER_PACKET_THROTTLE_SCALE, 0);
             events.push_back({NetEvent::Kind::Connected, peer, {}});
             break;
         }
@@ -194,4 +199,8 @@ std::uint16_t NetLink::port() const {
 
 long NetLink::bytesSent() const {
     return static_cast<long>(host->totalSentData);
+}
+
+long NetLink::datagramsSent() const {
+    return static_cast<long>(host->totalSentPackets);
 }

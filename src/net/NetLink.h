@@ -70,7 +70,10 @@ public:
     void flush();
     int roundTripMs(int peer) const;
     std::uint16_t port() const;
+    // What this end has sent, in ENet's datagrams (their UDP and IP headers
+    // not counted).
     long bytesSent() const;
+    long datagramsSent() const;
 
     static constexpr int eventsPerPoll = 4096;
 

@@ -284,6 +284,7 @@ void OnlineGame::noteLeaving(int machine) {
     }
     notices.push_back(seats.empty() ? "A machine left the game"
                                     : "The machine of " + seats + " left: the computer drives");
+    std::cerr << "brakmoor: " << notices.back() << '\n';
     lobby.handOverSeatsOf(machine);
     if (plan) {
         plan->lobby.handOverSeatsOf(machine);

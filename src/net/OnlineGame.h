@@ -75,6 +75,7 @@ public:
     long desyncs = 0;
     long refusedMessages = 0;
     long staleMessages = 0;
+    const NetLink& network() const { return *link; }
     long bytesSent() const { return link->bytesSent(); }
     // The longest round trip to another machine now.
     int roundTripMs() const;

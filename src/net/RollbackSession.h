@@ -69,6 +69,8 @@ public:
     std::uint32_t confirmedState(RoundSnapshot& state) const;
 
     const RoundSimulation& round() const { return *sim; }
+    // The ticks this machine's own inputs wait before they apply.
+    int delay() const { return inputDelay; }
     std::uint32_t tick() const { return sim->tick; }
     // Every seat's input is known up to this tick.
     std::uint32_t confirmedTick() const;

@@ -1,5 +1,6 @@
 #include "scenes/OnlineLobbyScene.h"
 
+#include "app/Actions.h"
 #include "app/AppState.h"
 #include "app/Colours.h"
 #include "app/KeyNames.h"
@@ -85,6 +86,13 @@ OnlineLobbyScene::~OnlineLobbyScene() = default;
 
 void OnlineLobbyScene::update() {
     online->service();
+    // Said once, first: the port the host listens on (it may have been
+    // asked for any free one).
+    if (online->isHost() && !portSaid) {
+        portSaid = true;
+        reported.set("online hosting on port " + std::to_string(online->port()));
+        return;
+    }
     const OnlineLobby& lobby = online->lobby;
     if (online->phase == OnlineGame::Phase::Playing && !started) {
         started = true;
@@ -134,18 +142,31 @@ std::string OnlineLobbyScene::seatsLine() const {
     return seats + (lobby.match ? " match " + std::to_string(lobby.target) : " quick");
 }
 
+void OnlineLobbyScene::toggle(int seat, SeatHolder holder) {
+    const OnlineLobby& lobby = online->lobby;
+    if (lobby.holder[seat] == SeatHolder::Empty) {
+        online->claim(seat, holder);
+    } else if (lobby.machine[seat] == online->self) {
+        online->claim(seat, lobby.holder[seat] == holder ? SeatHolder::Empty : holder);
+    }
+}
+
+void OnlineLobbyScene::controllerPressed(int player, PadInput input) {
+    if (online->phase != OnlineGame::Phase::Lobby || player < 1 || player > 4) {
+        return;
+    }
+    if (input == PadInput::Fire) {
+        toggle(player - 1, SeatHolder::Person);
+    } else if (input == PadInput::Back) {
+        runAction(escapeAction, nullptr);
+    }
+}
+
 void OnlineLobbyScene::keyPressed(sf::Keyboard::Key key) {
     if (online->phase != OnlineGame::Phase::Lobby) {
         return;
     }
     const OnlineLobby& lobby = online->lobby;
-    const auto toggle = [&](int seat, SeatHolder holder) {
-        if (lobby.holder[seat] == SeatHolder::Empty) {
-            online->claim(seat, holder);
-        } else if (lobby.machine[seat] == online->self) {
-            online->claim(seat, lobby.holder[seat] == holder ? SeatHolder::Empty : holder);
-        }
-    };
     for (int seat = 0; seat < 4; ++seat) {
         if (key == boundKeyLayout(seat + 1).fire) {
             toggle(seat, SeatHolder::Person);

@@ -2,6 +2,7 @@
 
 #include "app/Scene.h"
 #include "app/StateReport.h"
+#include "net/OnlineMessages.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,7 @@ public:
     void update() override;
     void draw(sf::RenderTarget& target) override;
     void keyPressed(sf::Keyboard::Key key) override;
+    void controllerPressed(int player, PadInput input) override;
     std::string stateName() const override { return "online lobby"; }
 
     std::shared_ptr<OnlineGame> online;
@@ -37,9 +39,12 @@ private:
     // report, and to see a change).
     std::string seatsLine() const;
     std::string holderText(int seat) const;
+    // Takes a free seat for `holder`, or gives back or changes one of ours.
+    void toggle(int seat, SeatHolder holder);
 
     ReportedState reported;
     bool started = false;
+    bool portSaid = false;
     int countdown = 0;
     std::string lastSeats;
 };

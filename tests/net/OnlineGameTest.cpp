@@ -178,3 +178,41 @@ TEST(OnlineGame, AnAddressWhereNobodyAnswersEndsWithinTenSeconds) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(lonely.game->problem, "nobody answered at 127.0.0.1:" + std::to_string(port));
 }
+
+// A connection that never says who it is and floods the host with junk is
+// counted and ignored: the machines in the game play on to the same end.
+TEST(OnlineGame, AFloodFromAStrangerDoesNotStallTheHost) {
+    OnlineMachine host{hostGame()};
+    OnlineMachine guest{joinGame(host.game->port())};
+    ASSERT_TRUE(serviceUntil({&host, &guest}, [&] { return inLobby(guest); }));
+    std::string error;
+    std::unique_ptr<NetLink> stranger = NetLink::connect({"127.0.0.1", host.game->port()}, error);
+    ASSERT_TRUE(stranger) << error;
+    host.game->claim(0, SeatHolder::Computer);
+    guest.game->claim(1, SeatHolder::Computer);
+    host.game->setMode(true, 1);
+    ASSERT_TRUE(serviceUntil({&host, &guest}, [&] { return host.game->lobby.seatsTaken() == 2; }));
+    ASSERT_TRUE(host.game->start());
+    const std::vector<std::uint8_t> junk(200, 0x5a);
+    long sent = 0;
+    const auto flood = [&] {
+        for (const NetEvent& event : stranger->poll()) {
+            (void)event;
+        }
+        for (int i = 0; i < 200; ++i) {
+            stranger->send(1, NetChannel::Inputs, junk);
+            ++sent;
+        }
+    };
+    ASSERT_TRUE(serviceUntil(
+        {&host, &guest},
+        [&] {
+            flood();
+            return host.matchOver && guest.matchOver;
+        },
+        std::chrono::seconds(120)));
+    EXPECT_EQ(guest.winners, host.winners);
+    EXPECT_GT(sent, 10000);
+    EXPECT_GT(host.game->refusedMessages, 1000);
+    EXPECT_EQ(guest.game->refusedMessages, 0);
+}

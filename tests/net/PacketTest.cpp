@@ -1,6 +1,7 @@
 // What comes off the network is outside input: the decoder takes well-formed
 // packets only, and a machine takes inputs only for the seats it holds.
 #include "net/NetPeer.h"
+#include "net/OnlineMessages.h"
 #include "net/Packets.h"
 
 #include <gtest/gtest.h>
@@ -73,11 +74,10 @@ TEST(Packets, MalformedOnesAreRefused) {
 // Deterministic mutations of good packets: flipped bits, cut and grown
 // packets, random bytes. Whatever the decoder makes of them, it never reads
 // past the end, and what it accepts writes back to the very same bytes.
-TEST(Packets, MutatedPacketsAreRefusedOrReadExactly) {
+// Returns how many mutants were accepted.
+template <typename Decode, typename Encode>
+long fuzz(const std::vector<std::vector<std::uint8_t>>& seeds, Decode decode, Encode encode) {
     std::mt19937 random(2026);
-    const std::vector<std::vector<std::uint8_t>> seeds = {
-        encodeMessage(someInputs()), encodeMessage(HashMessage{30, 42}),
-        encodeMessage(InputMessage{}), encodeMessage(StateMessage{60, {1, 2, 3}})};
     long accepted = 0;
     for (int round = 0; round < 200000; ++round) {
         std::vector<std::uint8_t> bytes = seeds[round % seeds.size()];
@@ -103,13 +103,46 @@ TEST(Packets, MutatedPacketsAreRefusedOrReadExactly) {
                 break;
             }
         }
-        const std::optional<NetMessage> read = decodeMessage(bytes.data(), bytes.size());
+        const auto read = decode(bytes.data(), bytes.size());
         if (read) {
             ++accepted;
-            ASSERT_EQ(encodeMessage(*read), bytes) << "round " << round;
+            EXPECT_EQ(encode(*read), bytes) << "round " << round;
+            if (encode(*read) != bytes) {
+                break;
+            }
         }
     }
-    EXPECT_GT(accepted, 0);
+    return accepted;
+}
+
+TEST(Packets, MutatedPacketsAreRefusedOrReadExactly) {
+    const std::vector<std::vector<std::uint8_t>> roundSeeds = {
+        encodeMessage(someInputs()), encodeMessage(HashMessage{30, 42}),
+        encodeMessage(InputMessage{}), encodeMessage(StateMessage{60, {1, 2, 3}})};
+    EXPECT_GT(fuzz(roundSeeds, decodeMessage, encodeMessage), 0);
+
+    OnlineLobby lobby;
+    lobby.holder = {SeatHolder::Person, SeatHolder::Computer, SeatHolder::Empty,
+                    SeatHolder::Person};
+    lobby.machine = {0, 1, -1, 2};
+    lobby.present = {true, true, false};
+    lobby.match = true;
+    OnlinePlan plan;
+    plan.matchSeed = 77;
+    plan.lobby = lobby;
+    const std::vector<std::vector<std::uint8_t>> controlSeeds = {
+        encodeOnline(HelloMessage{onlineProtocol, "1.2.3"}),
+        encodeOnline(WelcomeMessage{2}),
+        encodeOnline(RefusedMessage{Refusal::Playing}),
+        encodeOnline(LobbyMessage{lobby}),
+        encodeOnline(ClaimMessage{3, SeatHolder::Computer}),
+        encodeOnline(StartMessage{plan}),
+        encodeOnline(LeftMessage{1}),
+        encodeOnline(RoundMessage{4, encodeMessage(someInputs())})};
+    for (const auto& seed : controlSeeds) {
+        ASSERT_TRUE(decodeOnline(seed.data(), seed.size())) << "a good message is read";
+    }
+    EXPECT_GT(fuzz(controlSeeds, decodeOnline, encodeOnline), 0);
 }
 
 // A machine's packets carry only its own seats: inputs for another's seat,

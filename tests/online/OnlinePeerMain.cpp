@@ -3,8 +3,9 @@
 // network, and prints each decided round's winner and state hash, so that
 // two machines (or two builds) can be compared line by line.
 //
-//   brakmoor_onlinepeer --host PORT [--machines N] [--wins W]
-//   brakmoor_onlinepeer --join HOST:PORT
+//   brakmoor_onlinepeer --host PORT [--machines N] [--wins W] [--as-version V]
+//   brakmoor_onlinepeer --join HOST:PORT [--as-version V]
+// --as-version plays as another version would, to see it turned away.
 #include "app/BuildInfo.h"
 #include "support/OnlineMachines.h"
 
@@ -21,8 +22,9 @@ constexpr auto timeLimit = std::chrono::minutes(5);
 constexpr auto frame = std::chrono::microseconds(16667);
 
 int usage() {
-    std::cerr << "usage: brakmoor_onlinepeer --host PORT [--machines N] [--wins W]\n"
-                 "       brakmoor_onlinepeer --join HOST:PORT\n";
+    std::cerr << "usage: brakmoor_onlinepeer --host PORT [--machines N] [--wins W] "
+                 "[--as-version V]\n"
+                 "       brakmoor_onlinepeer --join HOST:PORT [--as-version V]\n";
     return 2;
 }
 
@@ -33,6 +35,7 @@ int main(int argc, char** argv) {
     std::string joinAddress;
     int machines = 2;
     int wins = 3;
+    std::string version = gameVersion();
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         const std::string value = argv[i + 1];
@@ -42,6 +45,8 @@ int main(int argc, char** argv) {
             joinAddress = value;
         } else if (option == "--machines") {
             machines = std::stoi(value);
+        } else if (option == "--as-version") {
+            version = value;
         } else if (option == "--wins") {
             wins = std::stoi(value);
         } else {
@@ -54,10 +59,9 @@ int main(int argc, char** argv) {
     std::string error;
     std::unique_ptr<OnlineGame> game;
     if (!hostPort.empty()) {
-        game =
-            OnlineGame::host(static_cast<std::uint16_t>(std::stoi(hostPort)), gameVersion(), error);
+        game = OnlineGame::host(static_cast<std::uint16_t>(std::stoi(hostPort)), version, error);
     } else if (const std::optional<NetAddress> address = parseNetAddress(joinAddress)) {
-        game = OnlineGame::join(*address, gameVersion(), error);
+        game = OnlineGame::join(*address, version, error);
     } else {
         error = "not an address: " + joinAddress;
     }

@@ -25,6 +25,19 @@ struct OnlineMachine {
     std::vector<std::uint64_t> hashes;
     std::array<int, 4> wins{};
     bool matchOver = false;
+    // Figures of the rounds played to their end.
+    long rollbacks = 0;
+    long stalls = 0;
+    std::array<long, predictionWindow + 2> rollbackLengths{};
+
+    // Adds a round's figures to those of the rounds before.
+    void tally(const RollbackSession& session) {
+        rollbacks += session.rollbacks;
+        stalls += session.stalls;
+        for (std::size_t i = 0; i < rollbackLengths.size(); ++i) {
+            rollbackLengths[i] += session.rollbackLengths[i];
+        }
+    }
 
     void drive(int seat) {
         brains[seat] = std::make_unique<CpuPlayer>(
@@ -65,6 +78,7 @@ struct OnlineMachine {
         game->tick(inputs);
         game->service();
         if (game->peer()->session().decided()) {
+            tally(game->peer()->session());
             winners.push_back(round->winner);
             hashes.push_back(round->hash());
             if (round->winner >= 1) {
