@@ -54,10 +54,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             // The port is optional: an option after --host is no port.
             if (i + 1 < arguments.size() && arguments[i + 1].rfind('-', 0) != 0) {
                 const std::string& port = arguments[++i];
-                command.hostPort = readPort(port);
+                // 0 takes any free port, which the game then names.
+                command.hostPort = port == "0" ? std::optional<std::uint16_t>(0) : readPort(port);
                 if (!command.hostPort) {
                     return mistaken(command,
-                                    "--host takes a port from 1 to 65535, not '" + port + "'");
+                                    "--host takes a port from 0 to 65535, not '" + port + "'");
                 }
             }
             continue;
@@ -126,7 +127,8 @@ std::string usageText() {
            "  --windowed    start in a 1280 x 720 window, for this run only\n"
            "  --replay FILE  watch a recorded round or match after loading\n"
            "  --host [PORT]  host an online game after loading, on PORT (default\n"
-           "                27272), and wait on its join screen for the others\n"
+           "                27272; 0 for any free one), and wait on its join\n"
+           "                screen for the others\n"
            "  --join HOST[:PORT]\n"
            "                join the online game at HOST after loading\n"
            "  --verify-replay FILE\n"

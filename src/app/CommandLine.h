@@ -16,8 +16,8 @@ struct CommandLine {
     // --replay FILE: watch it after loading; --verify-replay FILE: play it
     // again without a window and say whether every hash matched.
     std::string replayFile;
-    // --host [PORT]: host an online game after loading, on PORT or the
-    // game's usual port (then `hostPort` is empty).
+    // --host [PORT]: host an online game after loading, on PORT (0: any
+    // free one) or the game's usual port (then `hostPort` is empty).
     bool host = false;
     std::optional<std::uint16_t> hostPort;
     // --join HOST[:PORT]: join the online game there after loading.

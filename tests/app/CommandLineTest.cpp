@@ -101,36 +101,37 @@ TEST(CommandLineParse, HostAndJoinTakeAPortOrAnAddressThatWouldDo) {
         // An option after --host is no port.
         {{"--host", "--windowed"}, Request::Play, true, std::nullopt, "", ""},
         {{"--host", "--help"}, Request::Help, true, std::nullopt, "", ""},
-        {{"--host", "0"},
+        {{"--host", "0"}, Request::Play, true, 0, "", ""}, // any free port
+        {{"--host", "00"},
          Request::Mistake,
          true,
          std::nullopt,
          "",
-         "brakmoor: --host takes a port from 1 to 65535, not '0'"},
+         "brakmoor: --host takes a port from 0 to 65535, not '00'"},
         {{"--host", "65536"},
          Request::Mistake,
          true,
          std::nullopt,
          "",
-         "brakmoor: --host takes a port from 1 to 65535, not '65536'"},
+         "brakmoor: --host takes a port from 0 to 65535, not '65536'"},
         {{"--host", "http"},
          Request::Mistake,
          true,
          std::nullopt,
          "",
-         "brakmoor: --host takes a port from 1 to 65535, not 'http'"},
+         "brakmoor: --host takes a port from 0 to 65535, not 'http'"},
         {{"--host", "027272"},
          Request::Mistake,
          true,
          std::nullopt,
          "",
-         "brakmoor: --host takes a port from 1 to 65535, not '027272'"},
+         "brakmoor: --host takes a port from 0 to 65535, not '027272'"},
         {{"--host", ""},
          Request::Mistake,
          true,
          std::nullopt,
          "",
-         "brakmoor: --host takes a port from 1 to 65535, not ''"},
+         "brakmoor: --host takes a port from 0 to 65535, not ''"},
         {{"--join", "192.168.1.20"}, Request::Play, false, std::nullopt, "192.168.1.20", ""},
         {{"--join", "games.example.org:27000", "--fullscreen"},
          Request::Play,
@@ -194,7 +195,7 @@ TEST(CommandLineParse, HostAndJoinTakeAPortOrAnAddressThatWouldDo) {
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(answerWithoutWindow(parseCommandLine({"--host", "x"}), out, err), 2);
-    EXPECT_EQ(err.str(), "brakmoor: --host takes a port from 1 to 65535, not 'x'\n" + usageText());
+    EXPECT_EQ(err.str(), "brakmoor: --host takes a port from 0 to 65535, not 'x'\n" + usageText());
 }
 
 // The command line must refuse exactly what the join screen refuses, or an
