@@ -4,6 +4,7 @@
 #include "assets/AssetLoader.h"
 #include "assets/LookupError.h"
 #include "game/ReplayFiles.h"
+#include "net/NetLink.h"
 #include "scenes/LoadingScene.h"
 
 #include <iostream>
@@ -23,6 +24,10 @@ int main(int argc, char* argv[]) {
             [&command] {
                 auto loading = std::make_unique<LoadingScene>();
                 loading->replayToWatch = command.replayFile;
+                if (command.host) {
+                    loading->hostOnPort = command.hostPort.value_or(defaultPort);
+                }
+                loading->addressToJoin = command.joinAddress;
                 return loading;
             },
             command.fullscreen);

@@ -12,6 +12,7 @@
 #include <bitset>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 // Everything the whole process shares, in one place.
@@ -51,6 +52,9 @@ struct AppState {
     int volume = 10;
     bool tankMarks = false;
     bool safeColours = false;
+    // The addresses last joined online ("host" or "host:port"), the most
+    // recent first; saved on the lines after the settings.
+    std::vector<std::string> joinedAddresses;
     // Every player's keys and controller buttons, saved in "bindings".
     Bindings bindings = defaultBindings(KeyPreset::Wasd);
     // The keys held as the window's key events tell it, for the key test.

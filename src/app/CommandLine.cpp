@@ -2,12 +2,79 @@
 
 #include "app/BuildInfo.h"
 
+#include <algorithm>
+#include <cctype>
 #include <ostream>
+
+namespace {
+
+const std::size_t longestHostName = 253;
+const std::size_t longestPort = 5;
+const long highestPort = 65535;
+
+CommandLine mistaken(CommandLine command, const std::string& line) {
+    command.request = CommandLine::Request::Mistake;
+    command.mistake = "brakmoor: " + line;
+    return command;
+}
+
+} // namespace
+
+std::optional<std::uint16_t> readPort(const std::string& text) {
+    if (text.empty() || text.size() > longestPort ||
+        !std::all_of(text.begin(), text.end(),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+        return std::nullopt;
+    }
+    const long port = std::stol(text);
+    if (port < 1 || port > highestPort) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(port);
+}
+
+bool isNetAddressText(const std::string& text) {
+    const std::size_t colon = text.rfind(':');
+    const std::string host = text.substr(0, colon);
+    if (colon != std::string::npos && !readPort(text.substr(colon + 1))) {
+        return false;
+    }
+    return !host.empty() && host.size() <= longestHostName &&
+           std::all_of(host.begin(), host.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-';
+           });
+}
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine command;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (argument == "--host") {
+            command.host = true;
+            // The port is optional: an option after --host is no port.
+            if (i + 1 < arguments.size() && arguments[i + 1].rfind('-', 0) != 0) {
+                const std::string& port = arguments[++i];
+                // 0 takes any free port, which the game then names.
+                command.hostPort = port == "0" ? std::optional<std::uint16_t>(0) : readPort(port);
+                if (!command.hostPort) {
+                    return mistaken(command,
+                                    "--host takes a port from 0 to 65535, not '" + port + "'");
+                }
+            }
+            continue;
+        }
+        if (argument == "--join") {
+            // No host name starts with a hyphen: that is the next option.
+            if (i + 1 >= arguments.size() || arguments[i + 1].rfind('-', 0) == 0) {
+                return mistaken(command, "--join needs an address, HOST or HOST:PORT");
+            }
+            command.joinAddress = arguments[++i];
+            if (!isNetAddressText(command.joinAddress)) {
+                return mistaken(command, "--join needs an address, HOST or HOST:PORT, not '" +
+                                             command.joinAddress + "'");
+            }
+            continue;
+        }
         if (argument == "--replay" || argument == "--verify-replay") {
             if (i + 1 >= arguments.size()) {
                 command.request = CommandLine::Request::Mistake;
@@ -41,11 +108,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         // Whatever follows an answer or a mistake is not looked at.
         return command;
     }
+    const int starts = (command.host ? 1 : 0) + (command.joinAddress.empty() ? 0 : 1) +
+                       (command.replayFile.empty() ? 0 : 1);
+    if (starts > 1) {
+        return mistaken(command, "only one of --host, --join and --replay at a time");
+    }
     return command;
 }
 
 std::string usageText() {
-    return "Usage: brakmoor [--fullscreen | --windowed] [--replay FILE]\n"
+    return "Usage: brakmoor [--fullscreen | --windowed]\n"
+           "               [--replay FILE | --host [PORT] | --join HOST[:PORT]]\n"
            "       brakmoor --verify-replay FILE\n"
            "       brakmoor --help | --version\n"
            "A top-down tank battle for two to four players.\n"
@@ -53,6 +126,11 @@ std::string usageText() {
            "  --fullscreen  start in full screen, for this run only\n"
            "  --windowed    start in a 1280 x 720 window, for this run only\n"
            "  --replay FILE  watch a recorded round or match after loading\n"
+           "  --host [PORT]  host an online game after loading, on PORT (default\n"
+           "                27272; 0 for any free one), and wait on its join\n"
+           "                screen for the others\n"
+           "  --join HOST[:PORT]\n"
+           "                join the online game at HOST after loading\n"
            "  --verify-replay FILE\n"
            "                play a replay again without a window and say whether\n"
            "                every recorded state matched (exit 0), or not (1)\n"

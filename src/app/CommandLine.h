@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -15,6 +16,12 @@ struct CommandLine {
     // --replay FILE: watch it after loading; --verify-replay FILE: play it
     // again without a window and say whether every hash matched.
     std::string replayFile;
+    // --host [PORT]: host an online game after loading, on PORT (0: any
+    // free one) or the game's usual port (then `hostPort` is empty).
+    bool host = false;
+    std::optional<std::uint16_t> hostPort;
+    // --join HOST[:PORT]: join the online game there after loading.
+    std::string joinAddress;
     // With Request::Mistake: the one line that names what was not understood.
     std::string mistake;
 };
@@ -24,8 +31,17 @@ constexpr int usageErrorStatus = 2;
 
 // Reads the arguments after the program name. They are taken in order: the
 // first of --help, --version or an argument not understood decides the
-// request, and of --fullscreen and --windowed the last one counts.
+// request, and of --fullscreen and --windowed the last one counts. A bad
+// port or address, or more than one of --host, --join and --replay, is a
+// mistake.
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+// Whether `text` reads as HOST or HOST:PORT, by the rules the join screen
+// applies: a host name or dotted address of letters, digits, dots and
+// hyphens (at most 253), and a port from 1 to 65535.
+bool isNetAddressText(const std::string& text);
+// A port from 1 to 65535 in decimal digits, or nothing.
+std::optional<std::uint16_t> readPort(const std::string& text);
 
 std::string usageText();
 std::string versionText();

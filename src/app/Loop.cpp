@@ -136,6 +136,10 @@ void dispatchEvent(const sf::Event& event) {
         if (app.currentScene) {
             app.currentScene->keyReleased(event.key.code);
         }
+    } else if (event.type == sf::Event::TextEntered) {
+        if (app.currentScene) {
+            app.currentScene->textEntered(event.text.unicode);
+        }
     } else if (event.type == sf::Event::Resized) {
         handleResize();
     } else if (event.type == sf::Event::LostFocus) {

@@ -4,6 +4,7 @@
 
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Window/Keyboard.hpp>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,9 @@ public:
     virtual void update() = 0;
     virtual void keyPressed(sf::Keyboard::Key) {}
     virtual void keyReleased(sf::Keyboard::Key) {}
+    // A character typed, as a Unicode code point, after its key press; for
+    // scenes that take text.
+    virtual void textEntered(std::uint32_t /*codepoint*/) {}
     // Player `player`'s controller pressed or let go of `input`.
     virtual void controllerPressed(int /*player*/, PadInput) {}
     virtual void controllerReleased(int /*player*/, PadInput) {}

@@ -9,6 +9,7 @@
 #include <SFML/System/Sleep.hpp>
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
@@ -42,6 +43,58 @@ const std::size_t paletteAt = 10;
 const char* const defaultSwitches = "101";
 // The first line is a few characters; more is no settings file of ours.
 const std::size_t firstLineLimit = 64;
+// The remembered addresses follow it, one a line: "join1 host:port".
+const char* const joinKey = "join";
+const std::size_t fileLimit = firstLineLimit + rememberedAddressCount * (addressTextLimit + 8);
+
+// What an address may hold as the file keeps it: the characters of host
+// names, dotted numbers and a port. Anything else is a damaged line.
+bool plausibleAddress(const std::string& text) {
+    if (text.empty() || text.size() > addressTextLimit) {
+        return false;
+    }
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':';
+    });
+}
+
+// The lines after the first: "joinN ADDRESS" for N from 1, in any order.
+// A line with another key, a number out of range, a number given twice, an
+// address already listed or one that cannot be an address is skipped.
+std::vector<std::string> readJoinedAddresses(const std::string& text) {
+    std::vector<std::string> bySlot(rememberedAddressCount);
+    std::size_t start = text.find('\n');
+    while (start != std::string::npos) {
+        ++start;
+        const std::size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+        start = end;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
+            line.pop_back();
+        }
+        const std::size_t space = line.find(' ');
+        const std::string key = line.substr(0, space);
+        if (space == std::string::npos || key.size() != std::strlen(joinKey) + 1 ||
+            key.compare(0, std::strlen(joinKey), joinKey) != 0) {
+            continue;
+        }
+        const int slot = key.back() - '1';
+        const std::string address = line.substr(space + 1);
+        if (slot < 0 || slot >= static_cast<int>(rememberedAddressCount) || !bySlot[slot].empty() ||
+            !plausibleAddress(address)) {
+            continue;
+        }
+        bySlot[slot] = address;
+    }
+    std::vector<std::string> addresses;
+    for (const std::string& address : bySlot) {
+        if (!address.empty() &&
+            std::find(addresses.begin(), addresses.end(), address) == addresses.end()) {
+            addresses.push_back(address);
+        }
+    }
+    return addresses;
+}
 
 bool validMatchWins(int wins) {
     for (int choice : matchWinChoices) {
@@ -131,13 +184,14 @@ void loadSettings() {
     // Only the first line counts; a setting whose character is missing keeps
     // its default. Anything but a regular file (a pipe, a device) reads as
     // empty and is left as it is.
-    const std::string line =
-        firstLineOf(readRegularFile(settingsFileName, firstLineLimit).value_or(""));
+    const std::string text = readRegularFile(settingsFileName, fileLimit).value_or("");
+    const std::string line = firstLineOf(text.substr(0, firstLineLimit));
     bool* const fields[] = {&app.fullscreen, &app.showFps, &app.audio};
     for (std::size_t i = 0; i < switchCount && i < line.size(); ++i) {
         *fields[i] = line[i] == '1';
     }
     readChoices(line);
+    app.joinedAddresses = readJoinedAddresses(text);
 }
 
 void overrideFullscreen(bool fullscreen) {
@@ -163,7 +217,21 @@ void saveSettings() {
         contents += std::to_string(app.volume / 10) + std::to_string(app.volume % 10) +
                     (app.tankMarks ? '1' : '0') + (app.safeColours ? '1' : '0');
     }
+    for (std::size_t i = 0; i < app.joinedAddresses.size() && i < rememberedAddressCount; ++i) {
+        contents +=
+            '\n' + std::string(joinKey) + std::to_string(i + 1) + ' ' + app.joinedAddresses[i];
+    }
     writeSettingsFile(contents);
+}
+
+void rememberJoinedAddress(const std::string& address) {
+    std::vector<std::string>& list = app.joinedAddresses;
+    list.erase(std::remove(list.begin(), list.end(), address), list.end());
+    list.insert(list.begin(), address);
+    if (list.size() > rememberedAddressCount) {
+        list.resize(rememberedAddressCount);
+    }
+    saveSettings();
 }
 
 bool getSetting(const std::string& key) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
-// The settings file, in the working directory: three characters '0'/'1' for
-// full screen, the frame-rate overlay and sound.
+// The settings file, in the working directory: a first line of three
+// characters '0'/'1' for full screen, the frame-rate overlay and sound, and
+// the choices after them; then, one a line, "joinN ADDRESS" for the
+// addresses last joined (older games read only the first line).
 inline constexpr const char* settingsFileName = "config";
 
 void loadSettings();
@@ -39,6 +42,14 @@ inline constexpr const char* paletteNames[] = {"Classic", "Colour-blind safe"};
 inline constexpr int matchWinChoices[] = {3, 5, 10};
 inline constexpr const char* cpuLevelNames[] = {"Easy", "Normal", "Hard"};
 inline constexpr const char* boardModeNames[] = {"Classic", "Fill screen"};
+
+// How many joined addresses are remembered, and how long one may be (a host
+// name of 253 characters, a colon and a port).
+inline constexpr std::size_t rememberedAddressCount = 5;
+inline constexpr std::size_t addressTextLimit = 259;
+// Puts `address` first among the remembered ones (once), forgets the
+// oldest beyond five and saves the file.
+void rememberJoinedAddress(const std::string& address);
 
 // Opens the window, or re-opens it when full-screen mode has changed.
 void createWindow();

@@ -133,7 +133,19 @@ void defineModesMenu() {
                                  choice("Computer", "cpu-level"),
                                  spacer(),
                                  action("How to Play", "how-to-play"),
+                                 spacer(),
+                                 action("Online", "sub:online"),
                              }});
+}
+
+void defineOnlineMenu() {
+    defineMenu("online", Menu{"Online",
+                              {
+                                  action("Back", "close-sub"),
+                                  spacer(),
+                                  action("Host a game", "host-online"),
+                                  action("Join a game", "join-online"),
+                              }});
 }
 
 void definePauseMenu() {

@@ -10,4 +10,6 @@ void defineControlsMenus();
 void defineAccessibilityMenu();
 void defineAdvancedMenu();
 void defineModesMenu();
+// Hosting or joining a game over the network.
+void defineOnlineMenu();
 void definePauseMenu();

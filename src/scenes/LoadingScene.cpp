@@ -8,6 +8,7 @@
 #include "assets/Resources.h"
 #include "scenes/IntroScene.h"
 #include "scenes/MenuActions.h"
+#include "scenes/OnlineStart.h"
 #include "scenes/ReplayScene.h"
 
 #include <SFML/Graphics/RectangleShape.hpp>
@@ -96,11 +97,23 @@ void LoadingScene::update() {
         Resources::requireSounds(soundsToCheck);
     }
     if (fadeAlpha >= fadeOpaque) {
-        changeScene(replayToWatch.empty() ? std::make_unique<IntroScene>()
-                                          : watchReplayFile(replayToWatch, "menu"));
+        changeScene(firstScene());
     } else {
         fadeAlpha = std::min(fadeAlpha + fadeStep, fadeOpaque);
     }
+}
+
+std::unique_ptr<Scene> LoadingScene::firstScene() const {
+    if (hostOnPort) {
+        return hostOnlineGame(*hostOnPort);
+    }
+    if (!addressToJoin.empty()) {
+        return joinOnlineGame(addressToJoin);
+    }
+    if (!replayToWatch.empty()) {
+        return watchReplayFile(replayToWatch, "menu");
+    }
+    return std::make_unique<IntroScene>();
 }
 
 void LoadingScene::draw(sf::RenderTarget& target) {

@@ -2,6 +2,9 @@
 
 #include "app/Scene.h"
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +27,13 @@ public:
     int fadeAlpha = 0;
     // A replay file to watch once loading is done, instead of the title.
     std::string replayToWatch;
+    // Or an online game to host (on this port) or join (at this address).
+    std::optional<std::uint16_t> hostOnPort;
+    std::string addressToJoin;
 
 private:
+    // What loading leads to: the title, or what the command line asked for.
+    std::unique_ptr<Scene> firstScene() const;
     std::vector<std::string> soundsToCheck;
     bool soundsChecked = false;
 };

@@ -7,8 +7,11 @@
 #include "game/ReplayFiles.h"
 #include "menu/Menu.h"
 #include "menu/MenuDefinitions.h"
+#include "net/NetLink.h"
 #include "scenes/HowToPlayScene.h"
+#include "scenes/JoinScene.h"
 #include "scenes/MenuScene.h"
+#include "scenes/OnlineStart.h"
 #include "scenes/ReplayScene.h"
 #include "scenes/TankChooseMenuScene.h"
 #include "scenes/Transition.h"
@@ -80,6 +83,10 @@ void registerMenuActions() {
     });
     registerMenuAction("how-to-play",
                        [](MenuHost& menu) { menu.closeInto(std::make_unique<HowToPlayScene>()); });
+    // Hosting goes straight to the shared join screen; joining asks where.
+    registerMenuAction("host-online", [](MenuHost&) { changeScene(hostOnlineGame(defaultPort)); });
+    registerMenuAction("join-online",
+                       [](MenuHost& menu) { menu.closeInto(std::make_unique<JoinScene>()); });
     registerAction("quick-play-transition", [](Scene*) {
         changeScene(std::make_unique<Transition>(
             std::make_unique<TankChooseMenuScene>(quickPlayEndAction, quickPlayTitle, 0)));
@@ -121,6 +128,7 @@ void buildMenusAndActions() {
     defineAccessibilityMenu();
     defineAdvancedMenu();
     defineModesMenu();
+    defineOnlineMenu();
     definePauseMenu();
     registerMenuActions();
 }

@@ -417,6 +417,12 @@ void MenuScene::pollCapturedButton() {
     }
 }
 
+void MenuScene::textEntered(std::uint32_t codepoint) {
+    if (Scene* pending = pendingScene.get()) {
+        pending->textEntered(codepoint);
+    }
+}
+
 void MenuScene::keyPressed(sf::Keyboard::Key key) {
     if (pendingScene.holds()) {
         if (Scene* pending = pendingScene.get()) {

@@ -34,6 +34,8 @@ public:
     std::string stateName() const override { return "menu"; }
     void keyPressed(sf::Keyboard::Key key) override;
     void keyReleased(sf::Keyboard::Key key) override;
+    // Only a pending scene takes text; menus have none.
+    void textEntered(std::uint32_t codepoint) override;
     void controllerPressed(int player, PadInput input) override;
     void controllerReleased(int player, PadInput input) override;
 

@@ -59,6 +59,12 @@ void Transition::keyPressed(sf::Keyboard::Key key) {
     }
 }
 
+void Transition::textEntered(std::uint32_t codepoint) {
+    if (Scene* wrapped = next.get()) {
+        wrapped->textEntered(codepoint);
+    }
+}
+
 void Transition::keyReleased(sf::Keyboard::Key key) {
     if (Scene* wrapped = next.get()) {
         wrapped->keyReleased(key);

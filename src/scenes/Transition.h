@@ -19,6 +19,7 @@ public:
     void draw(sf::RenderTarget& target) override;
     void keyPressed(sf::Keyboard::Key key) override;
     void keyReleased(sf::Keyboard::Key key) override;
+    void textEntered(std::uint32_t codepoint) override;
     void controllerPressed(int player, PadInput input) override;
     void controllerReleased(int player, PadInput input) override;
 

@@ -2,6 +2,7 @@
 #include "app/AppState.h"
 #include "app/BuildInfo.h"
 #include "app/Settings.h"
+#include "net/NetLink.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,136 @@ TEST(CommandLineParse, ReadsTheOptionsInOrder) {
     EXPECT_EQ(parseCommandLine({"--verify-replay", "x.replay"}).replayFile, "x.replay");
 }
 
+TEST(CommandLineParse, HostAndJoinTakeAPortOrAnAddressThatWouldDo) {
+    struct Case {
+        std::vector<std::string> arguments;
+        Request request;
+        bool host;
+        std::optional<std::uint16_t> hostPort;
+        std::string joinAddress;
+        std::string mistake;
+    };
+    const Case cases[] = {
+        {{"--host"}, Request::Play, true, std::nullopt, "", ""},
+        {{"--host", "27000"}, Request::Play, true, 27000, "", ""},
+        {{"--host", "1"}, Request::Play, true, 1, "", ""},
+        {{"--host", "65535", "--windowed"}, Request::Play, true, 65535, "", ""},
+        // An option after --host is no port.
+        {{"--host", "--windowed"}, Request::Play, true, std::nullopt, "", ""},
+        {{"--host", "--help"}, Request::Help, true, std::nullopt, "", ""},
+        {{"--host", "0"}, Request::Play, true, 0, "", ""}, // any free port
+        {{"--host", "00"},
+         Request::Mistake,
+         true,
+         std::nullopt,
+         "",
+         "brakmoor: --host takes a port from 0 to 65535, not '00'"},
+        {{"--host", "65536"},
+         Request::Mistake,
+         true,
+         std::nullopt,
+         "",
+         "brakmoor: --host takes a port from 0 to 65535, not '65536'"},
+        {{"--host", "http"},
+         Request::Mistake,
+         true,
+         std::nullopt,
+         "",
+         "brakmoor: --host takes a port from 0 to 65535, not 'http'"},
+        {{"--host", "027272"},
+         Request::Mistake,
+         true,
+         std::nullopt,
+         "",
+         "brakmoor: --host takes a port from 0 to 65535, not '027272'"},
+        {{"--host", ""},
+         Request::Mistake,
+         true,
+         std::nullopt,
+         "",
+         "brakmoor: --host takes a port from 0 to 65535, not ''"},
+        {{"--join", "192.168.1.20"}, Request::Play, false, std::nullopt, "192.168.1.20", ""},
+        {{"--join", "games.example.org:27000", "--fullscreen"},
+         Request::Play,
+         false,
+         std::nullopt,
+         "games.example.org:27000",
+         ""},
+        {{"--join"},
+         Request::Mistake,
+         false,
+         std::nullopt,
+         "",
+         "brakmoor: --join needs an address, HOST or HOST:PORT"},
+        {{"--join", "host:0"},
+         Request::Mistake,
+         false,
+         std::nullopt,
+         "host:0",
+         "brakmoor: --join needs an address, HOST or HOST:PORT, not 'host:0'"},
+        {{"--join", "two words"},
+         Request::Mistake,
+         false,
+         std::nullopt,
+         "two words",
+         "brakmoor: --join needs an address, HOST or HOST:PORT, not 'two words'"},
+        {{"--join", "--windowed"},
+         Request::Mistake,
+         false,
+         std::nullopt,
+         "",
+         "brakmoor: --join needs an address, HOST or HOST:PORT"},
+        // One way in at a time.
+        {{"--host", "--join", "a"},
+         Request::Mistake,
+         true,
+         std::nullopt,
+         "a",
+         "brakmoor: only one of --host, --join and --replay at a time"},
+        {{"--replay", "r.replay", "--host", "4000"},
+         Request::Mistake,
+         true,
+         4000,
+         "",
+         "brakmoor: only one of --host, --join and --replay at a time"},
+        {{"--join", "a", "--replay", "r.replay"},
+         Request::Mistake,
+         false,
+         std::nullopt,
+         "a",
+         "brakmoor: only one of --host, --join and --replay at a time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.arguments));
+        const CommandLine command = parseCommandLine(c.arguments);
+        EXPECT_EQ(command.request, c.request);
+        EXPECT_EQ(command.host, c.host);
+        EXPECT_EQ(command.hostPort, c.hostPort);
+        EXPECT_EQ(command.joinAddress, c.joinAddress);
+        EXPECT_EQ(command.mistake, c.mistake);
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(answerWithoutWindow(parseCommandLine({"--host", "x"}), out, err), 2);
+    EXPECT_EQ(err.str(), "brakmoor: --host takes a port from 0 to 65535, not 'x'\n" + usageText());
+}
+
+// The command line must refuse exactly what the join screen refuses, or an
+// address would pass one and fail the other.
+TEST(CommandLineParse, AddressesAreJudgedAsTheJoinScreenJudgesThem) {
+    const std::string longest(253, 'h');
+    const std::string texts[] = {"host",       "host:1",     "host:65535",    "10.0.0.1:27272",
+                                 "a-b.c",      longest,      longest + ":80", longest + "h",
+                                 "",           ":",          ":27272",        "host:",
+                                 "host:0",     "host:65536", "host:123456",   "host:-1",
+                                 "host:+80",   "host:8o",    "two words",     "host/path",
+                                 "host:80:80", "[::1]:80",   "caf\xc3\xa9",   "host_name",
+                                 "host:00080"};
+    for (const std::string& text : texts) {
+        EXPECT_EQ(isNetAddressText(text), parseNetAddress(text).has_value()) << '"' << text << '"';
+    }
+}
+
 // What each request prints where, and the exit status it ends with.
 TEST(CommandLineAnswer, PrintsToTheRightStreamAndEndsWithTheRightStatus) {
     struct Case {
@@ -111,7 +242,7 @@ TEST(CommandLineAnswer, PrintsToTheRightStreamAndEndsWithTheRightStatus) {
 
 TEST(CommandLineAnswer, UsageNamesEveryOptionAndVersionIsThreeNumbers) {
     for (const char* option : {"--fullscreen", "--windowed", "--help", "--version", "-h",
-                               "--replay", "--verify-replay"}) {
+                               "--replay", "--verify-replay", "--host", "--join"}) {
         EXPECT_NE(usageText().find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usageText().rfind("Usage: brakmoor ", 0), 0u);

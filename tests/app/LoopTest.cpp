@@ -1,8 +1,8 @@
 #include "app/Loop.h"
-#include "support/TestSupport.h"
 #include "app/AppState.h"
 #include "app/Random.h"
 #include "menu/Menu.h"
+#include "support/TestSupport.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Sprite.hpp>
@@ -16,6 +16,7 @@ namespace {
 
 using testing_support::keyPressedEvent;
 using testing_support::ProbeScene;
+using testing_support::textEnteredEvent;
 
 class Loop : public ::testing::Test {
 protected:
@@ -86,6 +87,15 @@ TEST_F(Loop, EscapeRunsTheSceneActionAndTheSceneStillGetsTheKey) {
     EXPECT_EQ(nullRuns, 0) << "\"null\" means no action is run at all";
     EXPECT_EQ(scene->keys,
               (std::vector<sf::Keyboard::Key>{sf::Keyboard::Escape, sf::Keyboard::Escape}));
+}
+
+TEST_F(Loop, TypedCharactersReachTheSceneAfterTheirKey) {
+    dispatchEvent(keyPressedEvent(sf::Keyboard::A));
+    dispatchEvent(textEnteredEvent('a'));
+    dispatchEvent(textEnteredEvent(0x00e9));
+    EXPECT_EQ(scene->keys, (std::vector<sf::Keyboard::Key>{sf::Keyboard::A}));
+    EXPECT_EQ(scene->typed, (std::vector<std::uint32_t>{'a', 0x00e9}))
+        << "the scene gets every code point, printable or not, and picks what it takes";
 }
 
 // Each offset is fmod(float(rand()), 2m + 1e-10) - m: the draw goes through

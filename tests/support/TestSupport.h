@@ -27,6 +27,7 @@ inline void resetSettings() {
     app.volume = 10;
     app.tankMarks = false;
     app.safeColours = false;
+    app.joinedAddresses.clear();
 }
 
 // Runs a test inside a fresh temporary working directory and returns to the
@@ -126,6 +127,15 @@ inline sf::Event keyReleasedEvent(sf::Keyboard::Key key) {
     return keyEvent(sf::Event::KeyReleased, key);
 }
 
+// A character typed, as the window would deliver it.
+inline sf::Event textEnteredEvent(std::uint32_t codepoint) {
+    sf::Event event;
+    event.type = sf::Event::TextEntered;
+    event.text = {};
+    event.text.unicode = codepoint;
+    return event;
+}
+
 // A scene that records what it is asked to do, and its own destruction.
 class ProbeScene : public Scene {
 public:
@@ -144,11 +154,13 @@ public:
     }
     void keyPressed(sf::Keyboard::Key key) override { keys.push_back(key); }
     void keyReleased(sf::Keyboard::Key key) override { released.push_back(key); }
+    void textEntered(std::uint32_t codepoint) override { typed.push_back(codepoint); }
 
     int draws = 0;
     int updates = 0;
     std::vector<sf::Keyboard::Key> keys;
     std::vector<sf::Keyboard::Key> released;
+    std::vector<std::uint32_t> typed;
     std::function<void()> onUpdate;
 
 private:
