@@ -8,6 +8,7 @@
 #include "game/Match.h"
 #include "game/Player.h"
 #include "game/TankInput.h"
+#include "net/LanBeacon.h"
 #include "net/OnlineGame.h"
 #include "scenes/GameScene.h"
 #include "scenes/MatchOverScene.h"
@@ -80,6 +81,10 @@ std::unique_ptr<Scene> onlineRound(std::shared_ptr<OnlineGame> online, std::uint
 
 OnlineLobbyScene::OnlineLobbyScene(std::shared_ptr<OnlineGame> online) : online(std::move(online)) {
     escapeAction = "menu";
+    if (this->online->isHost()) {
+        announcer = std::make_unique<LanAnnouncer>(this->online->port());
+        announcedName = machineName();
+    }
 }
 
 OnlineLobbyScene::~OnlineLobbyScene() = default;
@@ -108,6 +113,7 @@ void OnlineLobbyScene::update() {
         countdown = 0;
     }
     if (online->isHost() && online->phase == OnlineGame::Phase::Lobby) {
+        announcer->update(announcedName, lobby.seatsTaken());
         countdown = lobby.seatsTaken() >= 2 ? countdown + 1 : 0;
         if (countdown >= startTicks) {
             online->start();

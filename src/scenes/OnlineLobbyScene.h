@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+class LanAnnouncer;
 class Match;
 class OnlineGame;
 
@@ -43,6 +44,9 @@ private:
     void toggle(int seat, SeatHolder holder);
 
     ReportedState reported;
+    // The host tells the local network about its game while seats are free.
+    std::unique_ptr<LanAnnouncer> announcer;
+    std::string announcedName;
     bool started = false;
     bool portSaid = false;
     int countdown = 0;
