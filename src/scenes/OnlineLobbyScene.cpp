@@ -16,6 +16,7 @@
 
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Text.hpp>
+#include <cctype>
 
 namespace {
 
@@ -225,7 +226,11 @@ void OnlineLobbyScene::draw(sf::RenderTarget& target) {
 
     if (online->phase == OnlineGame::Phase::Ended) {
         target.draw(line("Online game", titleSize, textColour, centre, size.y * titleY));
-        target.draw(line(online->problem, seatSize, problemColour, centre, size.y * 0.45f));
+        std::string problem = online->problem;
+        if (!problem.empty()) {
+            problem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
+        }
+        target.draw(line(problem, seatSize, problemColour, centre, size.y * 0.45f));
         target.draw(line("Escape: back to the menu", hintSize, hintColour, centre, size.y * hintY));
         return;
     }
