@@ -1,5 +1,6 @@
 #include "net/OnlineGame.h"
 
+#include "game/Player.h"
 #include "net/Packets.h"
 
 #include <iostream>
@@ -276,14 +277,18 @@ void OnlineGame::machineLeft(int machine) {
 }
 
 void OnlineGame::noteLeaving(int machine) {
-    std::string seats;
+    // Players know each other by colour: "Green and Blue left: the computer
+    // drives their tanks".
+    std::string players;
+    int count = 0;
     for (int seat = 0; seat < 4; ++seat) {
         if (lobby.machine[seat] == machine) {
-            seats += (seats.empty() ? "player " : " and ") + std::to_string(seat + 1);
+            players += std::string(count++ == 0 ? "" : " and ") + playerColourNames[seat + 1];
         }
     }
-    notices.push_back(seats.empty() ? "A machine left the game"
-                                    : "The machine of " + seats + " left: the computer drives");
+    notices.push_back(count == 0 ? "A machine left the game"
+                                 : players + " left: the computer drives " +
+                                       (count == 1 ? "their tank" : "their tanks"));
     std::cerr << "brakmoor: " << notices.back() << '\n';
     lobby.handOverSeatsOf(machine);
     if (plan) {

@@ -25,7 +25,7 @@ kill -9 "$GAME_PID"
 GAME_PID=""
 as_game a
 wait_until 20 "the host to say who left" \
-    grep -q "The machine of player 2 left: the computer drives" "$WORK/stderr.log"
+    grep -q "Green left: the computer drives their tank" "$WORK/stderr.log"
 wait_state "scene match-over" 400
 log "the host played on: $(results | paste -sd';')"
 

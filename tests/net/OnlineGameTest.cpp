@@ -112,7 +112,7 @@ TEST(OnlineGame, AMachineThatLeavesIsHandedToTheComputerAndALeavingHostEndsTheGa
     EXPECT_EQ(stays.winners[0], host.winners[0]);
     EXPECT_EQ(stays.winners[1], host.winners[1]);
     ASSERT_FALSE(stays.game->notices.empty());
-    EXPECT_EQ(stays.game->notices.front(), "The machine of player 3 left: the computer drives");
+    EXPECT_EQ(stays.game->notices.front(), "Blue left: the computer drives their tank");
     EXPECT_EQ(host.game->plan->lobby.machine[2], 0);
 
     host.game.reset();

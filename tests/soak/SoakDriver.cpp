@@ -323,8 +323,18 @@ int SoakDriver::runDueTicksWatched() {
         if (const GameScene* now = roundInPlay()) {
             report.mostObjects = std::max(report.mostObjects, now->sim.objects.size());
             if (now->sim.objects.size() > objectLimit) {
+                // Say what piled up: a leak shows as one kind growing.
+                std::array<int, 5> kinds{};
+                for (const auto& object : now->sim.objects) {
+                    ++kinds[static_cast<std::size_t>(object->kind)];
+                }
                 throw SoakFailure("objects pile up in a round: " +
-                                  std::to_string(now->sim.objects.size()));
+                                  std::to_string(now->sim.objects.size()) + " at tick " +
+                                  std::to_string(now->sim.tick) + " (" +
+                                  std::to_string(kinds[0]) + " tanks, " +
+                                  std::to_string(kinds[1]) + " bullets, " +
+                                  std::to_string(kinds[2]) + " flashes, " +
+                                  std::to_string(kinds[4]) + " powerups)");
             }
         }
     }
