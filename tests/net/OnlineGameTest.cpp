@@ -4,6 +4,7 @@
 #include "net/OnlineGame.h"
 #include "support/OnlineMachines.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
@@ -88,6 +89,60 @@ TEST(OnlineGame, ThreeMachinesPlayAMatchToTheSameEnd) {
         EXPECT_EQ(machine->game->refusedMessages, 0);
         EXPECT_EQ(machine->game->peer()->session().round().hash(),
                   host.game->peer()->session().round().hash());
+    }
+}
+
+// Two to four machines, Quick Play or a match: every machine sees the same
+// rounds end the same way.
+TEST(OnlineGame, EveryNumberOfMachinesPlaysQuickPlayAndMatchesAlike) {
+    struct Case {
+        int machines;
+        bool match;
+    };
+    for (const Case c : {Case{2, false}, Case{4, true}, Case{3, false}}) {
+        const std::string name =
+            std::to_string(c.machines) + (c.match ? " machines, a match" : " machines, Quick Play");
+        std::vector<std::unique_ptr<OnlineMachine>> machines;
+        machines.push_back(std::make_unique<OnlineMachine>(hostGame()));
+        for (int i = 1; i < c.machines; ++i) {
+            machines.push_back(
+                std::make_unique<OnlineMachine>(joinGame(machines[0]->game->port())));
+        }
+        std::vector<OnlineMachine*> all;
+        for (const auto& machine : machines) {
+            all.push_back(machine.get());
+        }
+        ASSERT_TRUE(serviceUntil(all, [&] {
+            return std::all_of(all.begin(), all.end(),
+                               [](OnlineMachine* m) { return inLobby(*m); });
+        })) << name;
+        for (OnlineMachine* machine : all) {
+            machine->game->claim(machine->game->self, SeatHolder::Computer);
+        }
+        machines[0]->game->setMode(c.match, 2);
+        ASSERT_TRUE(serviceUntil(all, [&] {
+            return machines[0]->game->lobby.seatsTaken() == c.machines;
+        })) << name;
+        ASSERT_TRUE(machines[0]->game->start()) << name;
+        // Quick Play goes on until the players leave: three rounds will do.
+        const auto done = [&](const OnlineMachine* m) {
+            return c.match ? m->matchOver : m->winners.size() >= 3;
+        };
+        ASSERT_TRUE(serviceUntil(
+            all, [&] { return std::all_of(all.begin(), all.end(), done); },
+            std::chrono::seconds(120)))
+            << name;
+        const std::size_t rounds = c.match ? machines[0]->winners.size() : 3;
+        for (OnlineMachine* machine : all) {
+            ASSERT_GE(machine->winners.size(), rounds) << name;
+            EXPECT_TRUE(std::equal(machine->winners.begin(), machine->winners.begin() + rounds,
+                                   machines[0]->winners.begin()))
+                << name;
+            EXPECT_TRUE(std::equal(machine->hashes.begin(), machine->hashes.begin() + rounds,
+                                   machines[0]->hashes.begin()))
+                << name;
+            EXPECT_EQ(machine->game->desyncs, 0) << name;
+        }
     }
 }
 
