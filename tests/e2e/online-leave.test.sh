@@ -5,19 +5,8 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/online.sh"
 
-as_game a
-start_online_game --host 0
-wait_window
-host_port=$(hosting_port)
-as_game b
-start_online_game --join "127.0.0.1:$host_port"
-wait_window
-wait_state "online lobby - - - - quick" 60
-key 2
-as_game a
-wait_state "online lobby - c1 - - quick" 30
-key 1 Tab minus minus minus
-wait_state "online lobby c0 c1 - - match 2" 30
+host_and_join
+computers_in_a_match_to_two
 wait_state "round playing" 60
 as_game b
 wait_state "round playing" 60
@@ -36,13 +25,7 @@ expect_exit 0
 
 # Now the host leaves a game in its join screen: the other machine says so
 # and goes back to the menu.
-start_online_game --host 0
-wait_window
-host_port=$(hosting_port)
-as_game b
-start_online_game --join "127.0.0.1:$host_port"
-wait_window
-wait_state "online lobby - - - - quick" 60
+host_and_join
 as_game a
 key Escape
 wait_state "menu main menu" 30

@@ -9,22 +9,8 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/online.sh"
 
-as_game a
-start_online_game --host 0
-wait_window
-host_port=$(hosting_port)
-log "hosting on port $host_port"
-start_proxy "$host_port" --delay 67 --jitter 15 --loss 5 --burst 20 --seed 5
-
-as_game b
-start_online_game --join "127.0.0.1:$PROXY_PORT"
-wait_window
-wait_state "online lobby - - - - quick" 60
-key 2 # the computer takes seat 2 here
-as_game a
-wait_state "online lobby - c1 - - quick" 30
-key 1 Tab minus minus minus
-wait_state "online lobby c0 c1 - - match 2" 30
+host_and_join --delay 67 --jitter 15 --loss 5 --burst 20 --seed 5
+computers_in_a_match_to_two
 as_game b
 wait_state "online lobby c0 c1 - - match 2" 30
 

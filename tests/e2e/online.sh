@@ -73,3 +73,34 @@ start_proxy() {
     wait_until 10 "the proxy to listen" grep -q ' -> ' "$ONLINE_ROOT/proxy.log"
     PROXY_PORT=$(sed -n 's/^brakmoor_netproxy: 127.0.0.1:\([0-9]*\) -> .*/\1/p' "$ONLINE_ROOT/proxy.log")
 }
+
+# host_and_join [IMPAIRMENT...]: game a hosts on any free port and game b
+# joins it, through the impairment proxy when its settings are given; both
+# end in the join screen, with HOST_PORT the host's port.
+host_and_join() {
+    as_game a
+    start_online_game --host 0
+    wait_window
+    HOST_PORT=$(hosting_port)
+    log "hosting on port $HOST_PORT"
+    local port="$HOST_PORT"
+    if [ $# -gt 0 ]; then
+        start_proxy "$HOST_PORT" "$@"
+        port="$PROXY_PORT"
+    fi
+    as_game b
+    start_online_game --join "127.0.0.1:$port"
+    wait_window
+    wait_state "online lobby - - - - quick" 60
+}
+
+# Each game's computer takes a seat (Red for the host's, Green for the
+# other's) and the host makes it a match to two round wins.
+computers_in_a_match_to_two() {
+    as_game b
+    key 2
+    as_game a
+    wait_state "online lobby - c1 - - quick" 30
+    key 1 Tab minus minus minus
+    wait_state "online lobby c0 c1 - - match 2" 30
+}

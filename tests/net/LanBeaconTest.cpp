@@ -1,11 +1,13 @@
 #include "net/LanBeacon.h"
 
 #include "app/BuildInfo.h"
+#include "support/Mutations.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <enet/enet.h>
+
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -130,50 +132,19 @@ TEST(LanBeacon, AnnouncementsReadBackAndAnythingElseIsRefused) {
 // datagrams, random bytes. The decoder never reads past the end, and what it
 // accepts is well formed and writes back to the very same bytes.
 TEST(LanBeacon, MutatedAnnouncementsAreRefusedOrReadExactly) {
-    std::mt19937 random(27273);
     const std::vector<Bytes> seeds = {
         encodeAnnouncement(sample),
         encodeAnnouncement({"x", 0, 1, "9"}),
         encodeAnnouncement({std::string(longestAnnouncedName, '~'), 4, 65535,
                             std::string(longestAnnouncedVersion, '.')}),
     };
-    long accepted = 0;
-    for (int round = 0; round < 200000; ++round) {
-        Bytes bytes = seeds[round % seeds.size()];
-        const int mutations = 1 + static_cast<int>(random() % 4);
-        for (int m = 0; m < mutations; ++m) {
-            switch (random() % 4) {
-            case 0:
-                if (!bytes.empty()) {
-                    bytes[random() % bytes.size()] ^=
-                        static_cast<std::uint8_t>(1u << (random() % 8));
-                }
-                break;
-            case 1:
-                bytes.resize(random() % (bytes.size() + 1));
-                break;
-            case 2:
-                bytes.push_back(static_cast<std::uint8_t>(random()));
-                break;
-            default:
-                if (!bytes.empty()) {
-                    bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
-                }
-                break;
-            }
-        }
-        // Exactly as long as the datagram, so a read past its end is one
-        // past the allocation.
-        const auto exact = std::make_unique<std::uint8_t[]>(bytes.size());
-        std::copy(bytes.begin(), bytes.end(), exact.get());
-        const std::optional<LanAnnouncement> read = decodeAnnouncement(exact.get(), bytes.size());
-        if (read) {
-            ++accepted;
-            ASSERT_LE(read->players, 4) << "round " << round;
-            ASSERT_NE(read->port, 0) << "round " << round;
-            ASSERT_EQ(encodeAnnouncement(*read), bytes) << "round " << round;
-        }
-    }
+    const long accepted = testsupport::fuzzDecoder(
+        seeds, 27273, decodeAnnouncement, [](const LanAnnouncement& read, const Bytes& bytes) {
+            EXPECT_LE(read.players, 4);
+            EXPECT_NE(read.port, 0);
+            EXPECT_EQ(encodeAnnouncement(read), bytes);
+            return read.players <= 4 && read.port != 0 && encodeAnnouncement(read) == bytes;
+        });
     EXPECT_GT(accepted, 0);
 }
 

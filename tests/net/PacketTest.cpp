@@ -3,6 +3,7 @@
 #include "net/NetPeer.h"
 #include "net/OnlineMessages.h"
 #include "net/Packets.h"
+#include "support/Mutations.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -71,48 +72,15 @@ TEST(Packets, MalformedOnesAreRefused) {
     }
 }
 
-// Deterministic mutations of good packets: flipped bits, cut and grown
-// packets, random bytes. Whatever the decoder makes of them, it never reads
-// past the end, and what it accepts writes back to the very same bytes.
-// Returns how many mutants were accepted.
+// Whatever a decoder makes of a mutated message, what it accepts writes back
+// to the very same bytes.
 template <typename Decode, typename Encode>
 long fuzz(const std::vector<std::vector<std::uint8_t>>& seeds, Decode decode, Encode encode) {
-    std::mt19937 random(2026);
-    long accepted = 0;
-    for (int round = 0; round < 200000; ++round) {
-        std::vector<std::uint8_t> bytes = seeds[round % seeds.size()];
-        const int mutations = 1 + static_cast<int>(random() % 4);
-        for (int m = 0; m < mutations; ++m) {
-            switch (random() % 4) {
-            case 0:
-                if (!bytes.empty()) {
-                    bytes[random() % bytes.size()] ^=
-                        static_cast<std::uint8_t>(1u << (random() % 8));
-                }
-                break;
-            case 1:
-                bytes.resize(random() % (bytes.size() + 1));
-                break;
-            case 2:
-                bytes.push_back(static_cast<std::uint8_t>(random()));
-                break;
-            default:
-                if (!bytes.empty()) {
-                    bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
-                }
-                break;
-            }
-        }
-        const auto read = decode(bytes.data(), bytes.size());
-        if (read) {
-            ++accepted;
-            EXPECT_EQ(encode(*read), bytes) << "round " << round;
-            if (encode(*read) != bytes) {
-                break;
-            }
-        }
-    }
-    return accepted;
+    return testsupport::fuzzDecoder(seeds, 2026, decode,
+                                    [&](const auto& read, const std::vector<std::uint8_t>& bytes) {
+                                        EXPECT_EQ(encode(read), bytes);
+                                        return encode(read) == bytes;
+                                    });
 }
 
 TEST(Packets, MutatedPacketsAreRefusedOrReadExactly) {
