@@ -36,9 +36,12 @@ using Key = sf::Keyboard::Key;
 // hear: up to about 190 at the pace of a busy 2-core machine (more on a
 // faster one). The purge itself is checked exactly, around every purge tick.
 const std::size_t voiceLimit = 256;
-// Objects in a round: tanks, bullets, flashes and powerups. The simulated
-// players reach 41 to 45 in a thousand rounds and 57 in ten thousand.
-const std::size_t objectLimit = 72;
+// Objects in a round: tanks, bullets, flashes and powerups. A leak grows
+// past any bound, so the limit only needs to sit above what play reaches:
+// one tank under rapid fire keeps up to 450 / 7 = 64 bullets in the air, and
+// seed 1 shows 73 objects in its 650th round (a lone tank's 61 bullets and
+// 9 powerups of a fast powerup round).
+const std::size_t objectLimit = 160;
 
 // Selection indices of the items the players use.
 const int quickPlayItem = 0;
