@@ -159,8 +159,20 @@ find_window() {
     [ -n "$WID" ]
 }
 
+# Whether the game has reported every window it made: it writes
+# "createWindow();" before making one and its "window WxH ..." state after,
+# so a window can be found before that state is written. A key sent or a
+# mark taken in between belongs to the window before.
+window_reported() {
+    local made reported
+    made=$(grep -c '^createWindow();$' "$WORK/stdout.log" 2>/dev/null || true)
+    reported=$(grep -cE '^state: window [0-9]+x[0-9]+ (full screen|windowed)$' "$WORK/stdout.log" 2>/dev/null || true)
+    [ "${reported:-0}" -ge "${made:-0}" ]
+}
+
 wait_window() {
     wait_until 90 "the window titled Brakmoor" find_window
+    wait_until 90 "the game to report the window it made" window_reported
     # Without a window manager the keyboard follows the pointer.
     xdotool mousemove --window "$WID" 200 200
 }
