@@ -19,7 +19,55 @@ constexpr std::uint32_t previousRoundKept = 120;
 OnlineGame::OnlineGame(std::unique_ptr<NetLink> link, std::string version)
     : link(std::move(link)), version(std::move(version)) {}
 
-OnlineGame::~OnlineGame() = default;
+OnlineGame::~OnlineGame() {
+    if (plan) {
+        std::cerr << "brakmoor: " << figuresLine() << '\n';
+    }
+}
+
+namespace {
+
+void addRound(OnlineGame::Figures& figures, const RollbackSession& session) {
+    figures.inputDelay = session.delay();
+    figures.ticks += session.tick();
+    figures.rollbacks += session.rollbacks;
+    figures.stalls += session.stalls;
+    for (std::size_t i = 0; i < figures.rollbackLengths.size(); ++i) {
+        figures.rollbackLengths[i] += session.rollbackLengths[i];
+    }
+}
+
+} // namespace
+
+OnlineGame::Figures OnlineGame::figures() const {
+    Figures now = earlier;
+    if (current.peer) {
+        addRound(now, current.peer->session());
+    }
+    return now;
+}
+
+std::string OnlineGame::figuresLine() const {
+    const Figures now = figures();
+    // The longest rollback of the shortest 99 in 100.
+    long seen = 0;
+    std::size_t p99 = 0;
+    for (; p99 + 1 < now.rollbackLengths.size(); ++p99) {
+        seen += now.rollbackLengths[p99];
+        if (100 * seen >= 99 * now.rollbacks) {
+            break;
+        }
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - playStarted).count();
+    const long bytesPerSecond =
+        seconds > 0 ? static_cast<long>(static_cast<double>(link->bytesSent()) / seconds) : 0;
+    return "online figures: input delay " + std::to_string(now.inputDelay) + ", " +
+           std::to_string(now.ticks) + " ticks, " + std::to_string(now.rollbacks) +
+           " rollbacks (p99 " + std::to_string(p99) + " ticks), " + std::to_string(now.stalls) +
+           " stalls, " + std::to_string(bytesPerSecond) + " bytes/s sent, " +
+           std::to_string(desyncs) + " desyncs";
+}
 
 std::unique_ptr<OnlineGame> OnlineGame::host(std::uint16_t port, const std::string& version,
                                              std::string& error) {
@@ -156,6 +204,7 @@ void OnlineGame::handleMessage(int peer, const std::vector<std::uint8_t>& bytes)
             plan = start->plan;
             lobby = plan->lobby;
             phase = Phase::Playing;
+            playStarted = std::chrono::steady_clock::now();
         }
     } else if (const auto* left = std::get_if<LeftMessage>(&*message)) {
         if (left->machine != self) {
@@ -234,6 +283,7 @@ bool OnlineGame::start() {
     started.lobby = lobby;
     plan = started;
     phase = Phase::Playing;
+    playStarted = std::chrono::steady_clock::now();
     sendToAll(NetChannel::Control, encodeOnline(StartMessage{started}));
     link->flush();
     return true;
@@ -307,6 +357,9 @@ RoundSimulation& OnlineGame::beginRound(std::uint32_t index, const std::array<in
     // round, not played yet.
     if (current.round && current.index == index && current.round->tick == 0) {
         return *current.round;
+    }
+    if (current.peer) {
+        addRound(earlier, current.peer->session());
     }
     previous = std::move(current);
     current = Played{};

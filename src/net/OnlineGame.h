@@ -6,6 +6,7 @@
 #include "net/OnlineMessages.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -74,6 +75,17 @@ public:
     // Figures for tests and the benchmark.
     long desyncs = 0;
     long refusedMessages = 0;
+    // What the rounds played so far did, for the line the game writes on
+    // stderr when it ends: the figures of a real game on a real network.
+    struct Figures {
+        int inputDelay = 0;
+        long ticks = 0;
+        long rollbacks = 0;
+        long stalls = 0;
+        std::array<long, predictionWindow + 2> rollbackLengths{};
+    };
+    Figures figures() const;
+    std::string figuresLine() const;
     long staleMessages = 0;
     const NetLink& network() const { return *link; }
     long bytesSent() const { return link->bytesSent(); }
@@ -113,5 +125,8 @@ private:
     };
     Played current;
     Played previous;
+    // The figures of the rounds before the current one, and when play began.
+    Figures earlier;
+    std::chrono::steady_clock::time_point playStarted;
     std::vector<int> seatsToDrive;
 };

@@ -5,7 +5,8 @@
 # (--join), each gives a seat to its computer on the shared join screen, the
 # host makes it a match to two round wins, and both play it to its end.
 # Both must show the same result for every round, and neither may report a
-# desync.
+# desync; each says at its end what the network did (input delay,
+# rollbacks, stalls, bytes a second).
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/online.sh"
 
@@ -37,4 +38,11 @@ for side in b a; do
     wait_state "menu main menu" 60 # the match-over screen goes by itself
     key Down Down Down Return # Exit
     expect_exit 0
+done
+# Each game, as it ended, wrote what the network did to its play.
+for side in a b; do
+    figures=$(grep '^brakmoor: online figures: ' "$ONLINE_ROOT/$side/stderr.log") ||
+        fail "game $side wrote no online figures"
+    log "game $side: ${figures#brakmoor: }"
+    grep -q ', 0 desyncs$' <<<"$figures" || fail "game $side: $figures"
 done
