@@ -55,7 +55,7 @@ bool play(const Line& line) {
                           {oneWay, line.jitterMs / 2.0, line.loss, line.loss > 0 ? 0.2 : 0.0, 0.0},
                           7);
     testsupport::OnlineMachine guest(
-        OnlineGame::join({"127.0.0.1", proxy.port()}, gameVersion(), error));
+        OnlineGame::join({"127.0.0.1", proxy.port(), {}}, gameVersion(), error));
     if (!guest.game) {
         std::fprintf(stderr, "cannot join: %s\n", error.c_str());
         return false;
@@ -102,13 +102,11 @@ bool play(const Line& line) {
     long stalls = 0;
     std::array<long, predictionWindow + 2> lengths{};
     for (testsupport::OnlineMachine* machine : machines) {
-        if (machine->game->peer() != nullptr) {
-            machine->tally(machine->game->peer()->session());
-        }
-        rollbacks += machine->rollbacks;
-        stalls += machine->stalls;
+        const OnlineGame::Figures figures = machine->game->figures();
+        rollbacks += figures.rollbacks;
+        stalls += figures.stalls;
         for (std::size_t i = 0; i < lengths.size(); ++i) {
-            lengths[i] += machine->rollbackLengths[i];
+            lengths[i] += figures.rollbackLengths[i];
         }
     }
     const long bytes = guest.game->bytesSent() - bytesBefore;

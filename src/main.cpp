@@ -4,7 +4,9 @@
 #include "assets/AssetLoader.h"
 #include "assets/LookupError.h"
 #include "game/ReplayFiles.h"
+#include "net/Bots.h"
 #include "net/NetLink.h"
+#include "net/RoomServer.h"
 #include "scenes/LoadingScene.h"
 
 #include <iostream>
@@ -18,6 +20,14 @@ int main(int argc, char* argv[]) {
     }
     if (command.request == CommandLine::Request::VerifyReplay) {
         return verifyReplayFile(command.replayFile, std::cout, std::cerr);
+    }
+    // A server and bots need no display, sound or resources.
+    if (command.request == CommandLine::Request::Serve) {
+        return runRoomServer(command.servePort.value_or(defaultPort), std::cout, std::cerr);
+    }
+    if (command.request == CommandLine::Request::Bots) {
+        return runBots(command.botAddress, command.bots, command.botRooms, command.botSeconds,
+                       std::cout, std::cerr);
     }
     try {
         const int status = runGame(

@@ -33,7 +33,19 @@ std::optional<std::uint16_t> readPort(const std::string& text) {
     return static_cast<std::uint16_t>(port);
 }
 
-bool isNetAddressText(const std::string& text) {
+bool isRoomName(const std::string& name) {
+    return !name.empty() && name.size() <= longestRoomName &&
+           std::all_of(name.begin(), name.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+           });
+}
+
+bool isNetAddressText(const std::string& typed) {
+    const std::size_t slash = typed.find('/');
+    if (slash != std::string::npos && !isRoomName(typed.substr(slash + 1))) {
+        return false;
+    }
+    const std::string text = typed.substr(0, slash);
     const std::size_t colon = text.rfind(':');
     const std::string host = text.substr(0, colon);
     if (colon != std::string::npos && !readPort(text.substr(colon + 1))) {
@@ -63,14 +75,50 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             }
             continue;
         }
+        if (argument == "--serve") {
+            command.serve = true;
+            if (i + 1 < arguments.size() && arguments[i + 1].rfind('-', 0) != 0) {
+                const std::string& port = arguments[++i];
+                command.servePort = port == "0" ? std::optional<std::uint16_t>(0) : readPort(port);
+                if (!command.servePort) {
+                    return mistaken(command,
+                                    "--serve takes a port from 0 to 65535, not '" + port + "'");
+                }
+            }
+            continue;
+        }
+        if (argument == "--bot") {
+            if (i + 1 >= arguments.size() || arguments[i + 1].rfind('-', 0) == 0 ||
+                !isNetAddressText(arguments[i + 1]) ||
+                arguments[i + 1].find('/') == std::string::npos) {
+                return mistaken(command,
+                                "--bot needs a server's address and room, HOST[:PORT]/ROOM");
+            }
+            command.botAddress = arguments[++i];
+            continue;
+        }
+        if (argument == "--bots" || argument == "--rooms" || argument == "--seconds") {
+            const std::string value = i + 1 < arguments.size() ? arguments[i + 1] : "";
+            const std::optional<std::uint16_t> count = readPort(value);
+            const int most = argument == "--bots" ? 4 : argument == "--rooms" ? 1000 : 86400;
+            if (!count || *count > most) {
+                return mistaken(command, argument + " takes a number from 1 to " +
+                                             std::to_string(most) + ", not '" + value + "'");
+            }
+            ++i;
+            (argument == "--bots"    ? command.bots
+             : argument == "--rooms" ? command.botRooms
+                                     : command.botSeconds) = *count;
+            continue;
+        }
         if (argument == "--join") {
             // No host name starts with a hyphen: that is the next option.
             if (i + 1 >= arguments.size() || arguments[i + 1].rfind('-', 0) == 0) {
-                return mistaken(command, "--join needs an address, HOST or HOST:PORT");
+                return mistaken(command, "--join needs an address, HOST[:PORT][/ROOM]");
             }
             command.joinAddress = arguments[++i];
             if (!isNetAddressText(command.joinAddress)) {
-                return mistaken(command, "--join needs an address, HOST or HOST:PORT, not '" +
+                return mistaken(command, "--join needs an address, HOST[:PORT][/ROOM], not '" +
                                              command.joinAddress + "'");
             }
             continue;
@@ -109,17 +157,26 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         return command;
     }
     const int starts = (command.host ? 1 : 0) + (command.joinAddress.empty() ? 0 : 1) +
-                       (command.replayFile.empty() ? 0 : 1);
+                       (command.replayFile.empty() ? 0 : 1) + (command.serve ? 1 : 0) +
+                       (command.botAddress.empty() ? 0 : 1);
     if (starts > 1) {
-        return mistaken(command, "only one of --host, --join and --replay at a time");
+        return mistaken(command,
+                        "only one of --host, --join, --replay, --serve and --bot at a time");
+    }
+    if (command.serve) {
+        command.request = CommandLine::Request::Serve;
+    } else if (!command.botAddress.empty()) {
+        command.request = CommandLine::Request::Bots;
     }
     return command;
 }
 
 std::string usageText() {
     return "Usage: brakmoor [--fullscreen | --windowed]\n"
-           "               [--replay FILE | --host [PORT] | --join HOST[:PORT]]\n"
+           "               [--replay FILE | --host [PORT] | --join HOST[:PORT][/ROOM]]\n"
            "       brakmoor --verify-replay FILE\n"
+           "       brakmoor --serve [PORT]\n"
+           "       brakmoor --bot HOST[:PORT]/ROOM [--bots N] [--rooms R] [--seconds S]\n"
            "       brakmoor --help | --version\n"
            "A top-down tank battle for two to four players.\n"
            "\n"
@@ -129,8 +186,16 @@ std::string usageText() {
            "  --host [PORT]  host an online game after loading, on PORT (default\n"
            "                27272; 0 for any free one), and wait on its join\n"
            "                screen for the others\n"
-           "  --join HOST[:PORT]\n"
-           "                join the online game at HOST after loading\n"
+           "  --join HOST[:PORT][/ROOM]\n"
+           "                join the online game at HOST after loading; on a\n"
+           "                server, in ROOM (made when nobody is in it yet)\n"
+           "  --serve [PORT]  hold rooms of online games on PORT (default 27272),\n"
+           "                without a window, sound or resources, until stopped\n"
+           "  --bot HOST[:PORT]/ROOM\n"
+           "                play computer players in ROOM on a server, without a\n"
+           "                window: N to a room (--bots, default 4) in R rooms\n"
+           "                (--rooms: ROOM, ROOM-2, ...), for S seconds (--seconds)\n"
+           "                or until stopped\n"
            "  --verify-replay FILE\n"
            "                play a replay again without a window and say whether\n"
            "                every recorded state matched (exit 0), or not (1)\n"
@@ -150,6 +215,8 @@ std::optional<int> answerWithoutWindow(const CommandLine& command, std::ostream&
     switch (command.request) {
     case CommandLine::Request::Play:
     case CommandLine::Request::VerifyReplay:
+    case CommandLine::Request::Serve:
+    case CommandLine::Request::Bots:
         return std::nullopt;
     case CommandLine::Request::Help:
         out << usageText() << std::flush;

@@ -8,7 +8,7 @@
 
 // What the player asked for on the command line.
 struct CommandLine {
-    enum class Request { Play, Help, Version, VerifyReplay, Mistake };
+    enum class Request { Play, Help, Version, VerifyReplay, Serve, Bots, Mistake };
     Request request = Request::Play;
     // --fullscreen or --windowed: the mode of this run only; the settings
     // file keeps its own value.
@@ -20,8 +20,19 @@ struct CommandLine {
     // free one) or the game's usual port (then `hostPort` is empty).
     bool host = false;
     std::optional<std::uint16_t> hostPort;
-    // --join HOST[:PORT]: join the online game there after loading.
+    // --join HOST[:PORT][/ROOM]: join the online game there after loading.
     std::string joinAddress;
+    // --serve [PORT]: hold rooms of online games without a window until
+    // stopped.
+    bool serve = false;
+    std::optional<std::uint16_t> servePort;
+    // --bot HOST[:PORT]/ROOM [--bots N] [--rooms R] [--seconds S]: computer
+    // players without a window, N to a room in R rooms (ROOM, ROOM-2, ...),
+    // for S seconds or until stopped.
+    std::string botAddress;
+    int bots = 4;
+    int botRooms = 1;
+    int botSeconds = 0;
     // With Request::Mistake: the one line that names what was not understood.
     std::string mistake;
 };
@@ -36,10 +47,14 @@ constexpr int usageErrorStatus = 2;
 // mistake.
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
-// Whether `text` reads as HOST or HOST:PORT, by the rules the join screen
-// applies: a host name or dotted address of letters, digits, dots and
-// hyphens (at most 253), and a port from 1 to 65535.
+// Whether `text` reads as HOST or HOST:PORT, either followed by /ROOM, by
+// the rules the join screen applies: a host name or dotted address of
+// letters, digits, dots and hyphens (at most 253), a port from 1 to 65535
+// and a room's name.
 bool isNetAddressText(const std::string& text);
+// A room's name on a server: 1 to this many letters, digits, '-' or '_'.
+constexpr std::size_t longestRoomName = 24;
+bool isRoomName(const std::string& name);
 // A port from 1 to 65535 in decimal digits, or nothing.
 std::optional<std::uint16_t> readPort(const std::string& text);
 

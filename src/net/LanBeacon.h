@@ -84,7 +84,7 @@ struct LanGame {
     std::string host;
     std::int64_t heardAtMs = 0;
 
-    NetAddress address() const { return {host, announcement.port}; }
+    NetAddress address() const { return {host, announcement.port, {}}; }
 };
 
 // Collects the announcements heard on the discovery port.

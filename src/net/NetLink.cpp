@@ -1,5 +1,8 @@
 #include "net/NetLink.h"
 
+#include "app/CommandLine.h"
+
+#include <algorithm>
 #include <cctype>
 #include <enet/enet.h>
 
@@ -21,8 +24,16 @@ std::uintptr_t tagOf(int peer) {
 
 } // namespace
 
-std::optional<NetAddress> parseNetAddress(const std::string& text) {
+std::optional<NetAddress> parseNetAddress(const std::string& typed) {
     NetAddress address;
+    std::string text = typed;
+    if (const std::size_t slash = typed.find('/'); slash != std::string::npos) {
+        address.room = typed.substr(slash + 1);
+        text = typed.substr(0, slash);
+        if (!isRoomName(address.room)) {
+            return std::nullopt;
+        }
+    }
     std::string host = text;
     const std::size_t colon = text.rfind(':');
     if (colon != std::string::npos) {
@@ -56,7 +67,8 @@ std::optional<NetAddress> parseNetAddress(const std::string& text) {
 }
 
 std::string toString(const NetAddress& address) {
-    return address.host + ":" + std::to_string(address.port);
+    return address.host + ":" + std::to_string(address.port) +
+           (address.room.empty() ? "" : "/" + address.room);
 }
 
 NetLink::NetLink(ENetHost* host) : host(host) {}
@@ -186,6 +198,16 @@ void NetLink::close(int peer) {
 
 void NetLink::flush() {
     enet_host_flush(host);
+}
+
+std::string NetLink::addressOf(int peer) const {
+    const auto it = peers.find(peer);
+    if (it == peers.end()) {
+        return "?";
+    }
+    char ip[64] = "?";
+    enet_address_get_host_ip(&it->second->address, ip, sizeof ip);
+    return std::string(ip) + ":" + std::to_string(it->second->address.port);
 }
 
 int NetLink::roundTripMs(int peer) const {

@@ -14,14 +14,17 @@ struct _ENetPeer;
 // The UDP port a host listens on unless told otherwise.
 constexpr std::uint16_t defaultPort = 27272;
 
-// Where to reach a host: a name or IPv4 address and a port.
+// Where to reach a host: a name or IPv4 address and a port, and on a
+// server the room to play in.
 struct NetAddress {
     std::string host;
     std::uint16_t port = defaultPort;
+    std::string room;
 };
-// Reads "host" or "host:port" as a player types it; nothing for anything
-// else (an empty or over-long name, characters no host name has, a port
-// that is not 1 to 65535).
+// Reads "host", "host:port", "host/room" or "host:port/room" as a player
+// types it; nothing for anything else (an empty or over-long name,
+// characters no host name has, a port that is not 1 to 65535, a room name
+// that is not one).
 std::optional<NetAddress> parseNetAddress(const std::string& text);
 std::string toString(const NetAddress& address);
 
@@ -69,6 +72,8 @@ public:
     // Sends what is queued now rather than at the next poll.
     void flush();
     int roundTripMs(int peer) const;
+    // Where a connection comes from, as "address:port", for a server's log.
+    std::string addressOf(int peer) const;
     std::uint16_t port() const;
     // What this end has sent, in ENet's datagrams (their UDP and IP headers
     // not counted).

@@ -16,11 +16,14 @@ constexpr std::uint32_t previousRoundKept = 120;
 
 } // namespace
 
-OnlineGame::OnlineGame(std::unique_ptr<NetLink> link, std::string version)
-    : link(std::move(link)), version(std::move(version)) {}
+OnlineGame::OnlineGame(std::unique_ptr<NetLink> own, std::string version)
+    : ownLink(std::move(own)), link(ownLink.get()), version(std::move(version)) {}
+
+OnlineGame::OnlineGame(NetLink& shared, std::string version)
+    : link(&shared), version(std::move(version)) {}
 
 OnlineGame::~OnlineGame() {
-    if (plan) {
+    if (plan && !serving) {
         std::cerr << "brakmoor: " << figuresLine() << '\n';
     }
 }
@@ -82,6 +85,17 @@ std::unique_ptr<OnlineGame> OnlineGame::host(std::uint16_t port, const std::stri
     return game;
 }
 
+std::unique_ptr<OnlineGame> OnlineGame::serveRoom(NetLink& link, const std::string& version) {
+    auto game = std::make_unique<OnlineGame>(link, version);
+    game->self = NetPeer::host;
+    game->serving = true;
+    game->phase = Phase::Lobby;
+    game->peers.push_back(0);
+    // Nobody leads a room until its first machine comes.
+    game->lobby.leader = -1;
+    return game;
+}
+
 std::unique_ptr<OnlineGame> OnlineGame::join(const NetAddress& address, const std::string& version,
                                              std::string& error) {
     std::unique_ptr<NetLink> link = NetLink::connect(address, error);
@@ -90,6 +104,7 @@ std::unique_ptr<OnlineGame> OnlineGame::join(const NetAddress& address, const st
     }
     auto game = std::make_unique<OnlineGame>(std::move(link), version);
     game->hostAddress = toString(address);
+    game->room = address.room;
     return game;
 }
 
@@ -104,6 +119,20 @@ int OnlineGame::machineOf(int peer) const {
         }
     }
     return -1;
+}
+
+int OnlineGame::machinesPresent() const {
+    int present = 0;
+    for (std::size_t machine = serving ? 1 : 0; machine < lobby.present.size(); ++machine) {
+        present += lobby.present[machine] ? 1 : 0;
+    }
+    return present;
+}
+
+int OnlineGame::connectionOf(int machine) const {
+    return machine >= 0 && machine < static_cast<int>(peers.size())
+               ? peers[static_cast<std::size_t>(machine)]
+               : 0;
 }
 
 int OnlineGame::roundTripMs() const {
@@ -129,7 +158,15 @@ void OnlineGame::service() {
     for (const NetEvent& event : link->poll()) {
         handle(event);
     }
+    sendDue();
+}
+
+void OnlineGame::sendDue() {
     sendRoundPackets();
+    // A server flushes its shared link once for all its rooms.
+    if (ownLink) {
+        link->flush();
+    }
 }
 
 void OnlineGame::handle(const NetEvent& event) {
@@ -138,7 +175,7 @@ void OnlineGame::handle(const NetEvent& event) {
         if (!isHost() && phase == Phase::Connecting) {
             peers = {event.peer};
             link->send(event.peer, NetChannel::Control,
-                       encodeOnline(HelloMessage{onlineProtocol, version}));
+                       encodeOnline(HelloMessage{onlineProtocol, version, room}));
         }
         break;
     case NetEvent::Kind::Disconnected:
@@ -181,6 +218,11 @@ void OnlineGame::handleMessage(int peer, const std::vector<std::uint8_t>& bytes)
             welcome(peer, *hello);
         } else if (const auto* claim = std::get_if<ClaimMessage>(&*message)) {
             applyClaim(machine, claim->seat, claim->holder);
+        } else if (const auto* mode = std::get_if<ModeMessage>(&*message);
+                   mode && machine == lobby.leader) {
+            applyMode(mode->match, mode->target);
+        } else if (std::holds_alternative<GoMessage>(*message) && machine == lobby.leader) {
+            startPlay();
         } else {
             ++refusedMessages;
         }
@@ -224,13 +266,16 @@ void OnlineGame::welcome(int peer, const HelloMessage& hello) {
         refuse(peer, Refusal::Version);
     } else if (phase != Phase::Lobby) {
         refuse(peer, Refusal::Playing);
-    } else if (lobby.present.size() >= static_cast<std::size_t>(mostMachines) ||
-               lobby.seatsTaken() >= 4) {
+    } else if (machinesPresent() >= mostMachines || lobby.seatsTaken() >= 4 ||
+               lobby.present.size() >= static_cast<std::size_t>(mostMachineNumbers)) {
         refuse(peer, Refusal::Full);
     } else {
         const int machine = static_cast<int>(lobby.present.size());
         lobby.present.push_back(true);
         peers.push_back(peer);
+        if (lobby.leader < 0) {
+            lobby.leader = machine;
+        }
         link->send(peer, NetChannel::Control,
                    encodeOnline(WelcomeMessage{static_cast<std::uint8_t>(machine)}));
         sendLobby();
@@ -266,7 +311,19 @@ void OnlineGame::claim(int seat, SeatHolder holder) {
 }
 
 void OnlineGame::setMode(bool match, int target) {
-    if (!isHost() || phase != Phase::Lobby) {
+    if (!leads() || phase != Phase::Lobby) {
+        return;
+    }
+    if (isHost()) {
+        applyMode(match, target);
+    } else if (!peers.empty()) {
+        link->send(peers.front(), NetChannel::Control,
+                   encodeOnline(ModeMessage{match, static_cast<std::uint8_t>(target)}));
+    }
+}
+
+void OnlineGame::applyMode(bool match, int target) {
+    if (phase != Phase::Lobby) {
         return;
     }
     lobby.match = match;
@@ -275,7 +332,18 @@ void OnlineGame::setMode(bool match, int target) {
 }
 
 bool OnlineGame::start() {
-    if (!isHost() || phase != Phase::Lobby || lobby.seatsTaken() < 2) {
+    if (!leads() || phase != Phase::Lobby || lobby.seatsTaken() < 2) {
+        return false;
+    }
+    if (!isHost()) {
+        link->send(peers.front(), NetChannel::Control, encodeOnline(GoMessage{}));
+        return true;
+    }
+    return startPlay();
+}
+
+bool OnlineGame::startPlay() {
+    if (phase != Phase::Lobby || lobby.seatsTaken() < 2) {
         return false;
     }
     OnlinePlan started;
@@ -285,7 +353,9 @@ bool OnlineGame::start() {
     phase = Phase::Playing;
     playStarted = std::chrono::steady_clock::now();
     sendToAll(NetChannel::Control, encodeOnline(StartMessage{started}));
-    link->flush();
+    if (ownLink) {
+        link->flush();
+    }
     return true;
 }
 
@@ -309,6 +379,13 @@ void OnlineGame::machineLeft(int machine) {
             if (lobby.machine[seat] == machine) {
                 lobby.holder[seat] = SeatHolder::Empty;
                 lobby.machine[seat] = -1;
+            }
+        }
+        if (lobby.leader == machine) {
+            // The next machine still there leads.
+            lobby.leader = -1;
+            for (std::size_t next = 1; next < lobby.present.size() && lobby.leader < 0; ++next) {
+                lobby.leader = lobby.present[next] ? static_cast<int>(next) : -1;
             }
         }
         sendLobby();
@@ -339,7 +416,10 @@ void OnlineGame::noteLeaving(int machine) {
     notices.push_back(count == 0 ? "A machine left the game"
                                  : players + " left: the computer drives " +
                                        (count == 1 ? "their tank" : "their tanks"));
-    std::cerr << "brakmoor: " << notices.back() << '\n';
+    // A server writes its own line for each machine that comes or goes.
+    if (!serving) {
+        std::cerr << "brakmoor: " << notices.back() << '\n';
+    }
     lobby.handOverSeatsOf(machine);
     if (plan) {
         plan->lobby.handOverSeatsOf(machine);
@@ -429,5 +509,4 @@ void OnlineGame::sendRoundPackets() {
             }
         }
     }
-    link->flush();
 }

@@ -29,16 +29,34 @@ public:
     // with `problem` set) within a few seconds.
     static std::unique_ptr<OnlineGame> join(const NetAddress& address, const std::string& version,
                                             std::string& error);
+    // A room of a server: it hosts, holding no seat, over the server's
+    // `link`, which all its rooms share; the server hands it the events of
+    // its machines (handle()) and has it send what is due (sendDue()).
+    static std::unique_ptr<OnlineGame> serveRoom(NetLink& link, const std::string& version);
     OnlineGame(std::unique_ptr<NetLink> link, std::string version);
+    OnlineGame(NetLink& shared, std::string version);
     ~OnlineGame();
     // The port the host listens on.
     std::uint16_t port() const;
 
     // Reads what arrived and sends what is due. Call once a frame.
     void service();
+    // On a shared link: something that came for this game, and sending
+    // what is due (the link's owner flushes).
+    void handle(const NetEvent& event);
+    void sendDue();
 
     Phase phase = Phase::Connecting;
     bool isHost() const { return self == NetPeer::host; }
+    // A server's room: the host, with no players of its own.
+    bool serving = false;
+    // This machine picks the mode and starts: the host, or in a server's
+    // room the first machine still there.
+    bool leads() const { return self >= 0 && lobby.leader == self; }
+    // The room asked for on a server ("" for a game a machine hosts).
+    const std::string& roomName() const { return room; }
+    // Machines with players in the game now.
+    int machinesPresent() const;
     // This machine's number: 0 for the host, from 1 for the others once
     // welcomed.
     int self = -1;
@@ -53,9 +71,10 @@ public:
     // back one of theirs (Empty). The host applies it and tells everyone;
     // another machine asks the host.
     void claim(int seat, SeatHolder holder);
-    // The host only: Quick Play or a match and its length.
+    // The leader only: Quick Play or a match and its length.
     void setMode(bool match, int target);
-    // The host only, with two or more seats taken: everyone starts.
+    // The leader only, with two or more seats taken: everyone starts (in a
+    // server's room, once the server has heard it).
     bool start();
     // Set on every machine once the host has started.
     std::optional<OnlinePlan> plan;
@@ -89,16 +108,19 @@ public:
     long staleMessages = 0;
     const NetLink& network() const { return *link; }
     long bytesSent() const { return link->bytesSent(); }
+    // The connection of machine `machine` on the host (0: none).
+    int connectionOf(int machine) const;
     // The longest round trip to another machine now.
     int roundTripMs() const;
 
 private:
-    void handle(const NetEvent& event);
     void handleMessage(int peer, const std::vector<std::uint8_t>& bytes);
     void handleRound(int machine, const RoundMessage& message);
     // The host: a machine asks to join.
     void welcome(int peer, const HelloMessage& hello);
     void refuse(int peer, Refusal why);
+    void applyMode(bool match, int target);
+    bool startPlay();
     void applyClaim(int machine, int seat, SeatHolder holder);
     void machineLeft(int machine);
     // Everyone: `machine` has left, its seats are the host's computer's.
@@ -109,8 +131,12 @@ private:
     int machineOf(int peer) const;
     void end(std::string why);
 
-    std::unique_ptr<NetLink> link;
+    // The link this game owns, or none on a server; `link` is the one used.
+    std::unique_ptr<NetLink> ownLink;
+    NetLink* link;
     std::string version;
+    // The room asked for when joining a server.
+    std::string room;
     std::string hostAddress;
     // Why the host turned us away, once it has said.
     std::string refusal;

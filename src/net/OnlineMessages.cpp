@@ -1,5 +1,6 @@
 #include "net/OnlineMessages.h"
 
+#include "app/CommandLine.h"
 #include "game/StateCoding.h"
 #include "net/Packets.h"
 
@@ -16,6 +17,8 @@ enum Kind : std::uint8_t {
     startKind,
     leftKind,
     roundKind,
+    modeKind,
+    goKind,
 };
 constexpr std::size_t longestVersion = 40;
 constexpr std::uint8_t nobody = 0xff;
@@ -36,6 +39,7 @@ void writeLobby(StateWriter& out, const OnlineLobby& lobby) {
     for (bool present : lobby.present) {
         out.boolean(present);
     }
+    out.u8(lobby.leader < 0 ? nobody : static_cast<std::uint8_t>(lobby.leader));
 }
 
 bool readLobby(StateReader& in, OnlineLobby& lobby) {
@@ -55,12 +59,18 @@ bool readLobby(StateReader& in, OnlineLobby& lobby) {
     lobby.match = in.boolean();
     lobby.target = in.u8();
     const int machines = in.u8();
-    if (lobby.target < 1 || lobby.target > mostTarget || machines < 1 || machines > mostMachines) {
+    if (lobby.target < 1 || lobby.target > mostTarget || machines < 1 ||
+        machines > mostMachineNumbers) {
         return false;
     }
     lobby.present.assign(static_cast<std::size_t>(machines), false);
     for (int machine = 0; machine < machines; ++machine) {
         lobby.present[static_cast<std::size_t>(machine)] = in.boolean();
+    }
+    const std::uint8_t leader = in.u8();
+    lobby.leader = leader == nobody ? -1 : leader;
+    if (lobby.leader >= machines) {
+        return false;
     }
     for (int seat = 0; seat < 4; ++seat) {
         if (lobby.machine[seat] >= machines) {
@@ -123,6 +133,11 @@ std::vector<std::uint8_t> encodeOnline(const OnlineMessage& message) {
         for (std::size_t i = 0; i < length; ++i) {
             out.u8(static_cast<std::uint8_t>(hello->version[i]));
         }
+        const std::size_t roomLength = std::min(hello->room.size(), longestRoomName);
+        out.u8(static_cast<std::uint8_t>(roomLength));
+        for (std::size_t i = 0; i < roomLength; ++i) {
+            out.u8(static_cast<std::uint8_t>(hello->room[i]));
+        }
     } else if (const auto* welcome = std::get_if<WelcomeMessage>(&message)) {
         out.u8(welcomeKind);
         out.u8(welcome->machine);
@@ -147,6 +162,12 @@ std::vector<std::uint8_t> encodeOnline(const OnlineMessage& message) {
     } else if (const auto* left = std::get_if<LeftMessage>(&message)) {
         out.u8(leftKind);
         out.u8(left->machine);
+    } else if (const auto* mode = std::get_if<ModeMessage>(&message)) {
+        out.u8(modeKind);
+        out.boolean(mode->match);
+        out.u8(mode->target);
+    } else if (std::holds_alternative<GoMessage>(message)) {
+        out.u8(goKind);
     } else {
         const auto& round = std::get<RoundMessage>(message);
         out.u8(roundKind);
@@ -178,12 +199,20 @@ std::optional<OnlineMessage> decodeOnline(const std::uint8_t* data, std::size_t 
             }
             hello.version.push_back(static_cast<char>(c));
         }
+        const std::size_t roomLength = in.u8();
+        for (std::size_t i = 0; i < roomLength && !in.failed(); ++i) {
+            hello.room.push_back(static_cast<char>(in.u8()));
+        }
+        // No room (a game hosted on a player's machine) or a proper name.
+        if (!hello.room.empty() && !isRoomName(hello.room)) {
+            return std::nullopt;
+        }
         message = hello;
         break;
     }
     case welcomeKind: {
         const std::uint8_t machine = in.u8();
-        if (machine < 1 || machine >= mostMachines) {
+        if (machine < 1 || machine >= mostMachineNumbers) {
             return std::nullopt;
         }
         message = WelcomeMessage{machine};
@@ -239,12 +268,25 @@ std::optional<OnlineMessage> decodeOnline(const std::uint8_t* data, std::size_t 
     }
     case leftKind: {
         const std::uint8_t machine = in.u8();
-        if (machine < 1 || machine >= mostMachines) {
+        if (machine < 1 || machine >= mostMachineNumbers) {
             return std::nullopt;
         }
         message = LeftMessage{machine};
         break;
     }
+    case modeKind: {
+        ModeMessage mode;
+        mode.match = in.boolean();
+        mode.target = in.u8();
+        if (mode.target < 1 || mode.target > mostTarget) {
+            return std::nullopt;
+        }
+        message = mode;
+        break;
+    }
+    case goKind:
+        message = GoMessage{};
+        break;
     case roundKind: {
         RoundMessage round;
         round.index = in.u32();

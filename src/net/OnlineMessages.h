@@ -12,9 +12,15 @@
 
 // Raised whenever what machines send each other changes: machines of
 // different protocols never play together.
-constexpr std::uint32_t onlineProtocol = 1;
-// No online game has more machines than seats.
+constexpr std::uint32_t onlineProtocol = 2;
+// No online game has more machines with players than seats.
 constexpr int mostMachines = 4;
+// Machine numbers a game hands out: a server is machine 0 and holds no
+// seat, and a machine that leaves keeps its number.
+constexpr int mostMachineNumbers = 8;
+
+// The room on a server of a machine that names none.
+constexpr const char* defaultRoomName = "main";
 
 // What a seat on the shared join screen holds.
 enum class SeatHolder : std::uint8_t { Empty = 0, Person = 1, Computer = 2 };
@@ -29,8 +35,14 @@ struct OnlineLobby {
     int target = 5;
     // Machines in the game by number, and whether each is still there.
     std::vector<bool> present{true};
+    // The machine that picks the mode and starts: the host, or on a server
+    // the first machine still there (-1 before anyone came).
+    int leader = 0;
 
     int seatsTaken() const;
+    // A server hosts the game: it holds no seat of its own and the first
+    // machine to come leads.
+    bool onServer() const { return leader != 0; }
     // The machine `machine` has left: its seats go to the host's computer.
     void handOverSeatsOf(int machine);
     std::array<bool, 4> joined() const;
@@ -50,6 +62,8 @@ std::string describe(Refusal refusal);
 struct HelloMessage {
     std::uint32_t protocol = onlineProtocol;
     std::string version;
+    // The room asked for, when the host is a server.
+    std::string room;
 };
 struct WelcomeMessage {
     std::uint8_t machine = 0;
@@ -64,6 +78,12 @@ struct ClaimMessage {
     std::uint8_t seat = 0;
     SeatHolder holder = SeatHolder::Empty;
 };
+// The leader of a room on a server picks the mode, or asks it to start.
+struct ModeMessage {
+    bool match = false;
+    std::uint8_t target = 5;
+};
+struct GoMessage {};
 struct StartMessage {
     OnlinePlan plan;
 };
@@ -76,8 +96,9 @@ struct RoundMessage {
     std::vector<std::uint8_t> payload;
 };
 
-using OnlineMessage = std::variant<HelloMessage, WelcomeMessage, RefusedMessage, LobbyMessage,
-                                   ClaimMessage, StartMessage, LeftMessage, RoundMessage>;
+using OnlineMessage =
+    std::variant<HelloMessage, WelcomeMessage, RefusedMessage, LobbyMessage, ClaimMessage,
+                 StartMessage, LeftMessage, RoundMessage, ModeMessage, GoMessage>;
 
 std::vector<std::uint8_t> encodeOnline(const OnlineMessage& message);
 // Reads a message as it came off the network: anything malformed, truncated,

@@ -42,6 +42,16 @@ std::uint32_t RollbackSession::confirmedTick() const {
     return confirmed;
 }
 
+std::uint32_t RollbackSession::knownTick() const {
+    std::uint32_t knownAll = ~0u;
+    for (int seat = 0; seat < 4; ++seat) {
+        if (joined[seat]) {
+            knownAll = std::min(knownAll, known[seat]);
+        }
+    }
+    return knownAll;
+}
+
 TankInput RollbackSession::inputFor(int seat, std::uint32_t tick) const {
     if (!joined[seat]) {
         return {};

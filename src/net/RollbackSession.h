@@ -74,6 +74,9 @@ public:
     std::uint32_t tick() const { return sim->tick; }
     // Every seat's input is known up to this tick.
     std::uint32_t confirmedTick() const;
+    // Every seat's input is known up to this tick, played or not: a machine
+    // that never predicts plays up to it.
+    std::uint32_t knownTick() const;
     // Inputs of `seat` known, from tick 1 on without a gap.
     std::uint32_t knownInputs(int seat) const { return known[seat]; }
     const std::vector<TankInput>& inputsOf(int seat) const { return inputs[seat]; }

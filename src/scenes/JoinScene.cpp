@@ -74,7 +74,9 @@ void fit(sf::Text& text, float room) {
 }
 
 std::string rememberedForm(const NetAddress& address) {
-    return address.port == defaultPort ? address.host : toString(address);
+    return address.port == defaultPort
+               ? address.host + (address.room.empty() ? "" : "/" + address.room)
+               : toString(address);
 }
 
 } // namespace

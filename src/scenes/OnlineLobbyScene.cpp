@@ -112,12 +112,15 @@ void OnlineLobbyScene::update() {
     if (seats != lastSeats) {
         lastSeats = seats;
         countdown = 0;
+        startAsked = false;
     }
-    if (online->isHost() && online->phase == OnlineGame::Phase::Lobby) {
+    if (announcer && online->phase == OnlineGame::Phase::Lobby) {
         announcer->update(announcedName, lobby.seatsTaken());
-        countdown = lobby.seatsTaken() >= 2 ? countdown + 1 : 0;
-        if (countdown >= startTicks) {
-            online->start();
+    }
+    if (online->leads() && online->phase == OnlineGame::Phase::Lobby) {
+        countdown = lobby.seatsTaken() >= 2 ? std::min(countdown + 1, startTicks) : 0;
+        if (countdown >= startTicks && !startAsked) {
+            startAsked = online->start();
         }
     }
     switch (online->phase) {
@@ -184,7 +187,7 @@ void OnlineLobbyScene::keyPressed(sf::Keyboard::Key key) {
             return;
         }
     }
-    if (!online->isHost()) {
+    if (!online->leads()) {
         return;
     }
     if (key == sf::Keyboard::Tab) {
@@ -193,17 +196,21 @@ void OnlineLobbyScene::keyPressed(sf::Keyboard::Key key) {
         online->setMode(lobby.match, std::min(lobby.target + 1, mostWins));
     } else if (key == sf::Keyboard::Subtract || key == sf::Keyboard::Hyphen) {
         online->setMode(lobby.match, std::max(lobby.target - 1, 1));
-    } else if (key == sf::Keyboard::Enter) {
-        online->start();
+    } else if (key == sf::Keyboard::Enter && !startAsked) {
+        startAsked = online->start();
     }
 }
 
 std::string OnlineLobbyScene::holderText(int seat) const {
     const OnlineLobby& lobby = online->lobby;
     const int machine = lobby.machine[seat];
+    // On a server the machines with players are numbered from 1, as the
+    // players count them; a host is machine 1 of its own game.
+    const bool server = lobby.onServer();
     const std::string where = machine == online->self ? "this machine"
-                              : machine == 0          ? "the host"
-                                                      : "machine " + std::to_string(machine + 1);
+                              : machine == 0
+                                  ? (server ? "the server" : "the host")
+                                  : "machine " + std::to_string(machine + (server ? 0 : 1));
     switch (lobby.holder[seat]) {
     case SeatHolder::Person:
         return machine == online->self ? "You" : "A player on " + where;
@@ -240,9 +247,14 @@ void OnlineLobbyScene::draw(sf::RenderTarget& target) {
         target.draw(line("Escape: back to the menu", hintSize, hintColour, centre, size.y * hintY));
         return;
     }
-    const std::string title = online->isHost()
-                                  ? "Hosting on port " + std::to_string(online->port())
-                                  : "Joined as machine " + std::to_string(online->self + 1);
+    const OnlineLobby& lobby = online->lobby;
+    const std::string title =
+        online->isHost() ? "Hosting on port " + std::to_string(online->port())
+        : lobby.onServer()
+            ? "Room " +
+                  (online->roomName().empty() ? std::string(defaultRoomName) : online->roomName()) +
+                  ": machine " + std::to_string(online->self)
+            : "Joined as machine " + std::to_string(online->self + 1);
     target.draw(line(title, titleSize, textColour, centre, size.y * titleY));
     for (int seat = 0; seat < 4; ++seat) {
         const std::string text =
@@ -250,9 +262,8 @@ void OnlineLobbyScene::draw(sf::RenderTarget& target) {
         target.draw(line(text, seatSize, playerColour(seat + 1), centre,
                          size.y * (firstSeatY + seatStep * static_cast<float>(seat))));
     }
-    const OnlineLobby& lobby = online->lobby;
     target.draw(line(modeText(lobby), seatSize, textColour, centre, size.y * modeY));
-    if (online->isHost()) {
+    if (online->leads()) {
         sf::RectangleShape bar(sf::Vector2f(size.x * barWidth * static_cast<float>(countdown) /
                                                 static_cast<float>(startTicks),
                                             barHeight * app.uiScale));
@@ -262,7 +273,11 @@ void OnlineLobbyScene::draw(sf::RenderTarget& target) {
         target.draw(line("Tab: Quick Play or Match    + -: round wins    Enter: start now",
                          hintSize, hintColour, centre, size.y * hintY));
     } else {
-        target.draw(line("The host starts the game", hintSize, hintColour, centre, size.y * barY));
+        const std::string starter = lobby.onServer() && lobby.leader > 0
+                                        ? "Machine " + std::to_string(lobby.leader)
+                                        : std::string("The host");
+        target.draw(
+            line(starter + " starts the game", hintSize, hintColour, centre, size.y * barY));
         target.draw(line("Escape: leave", hintSize, hintColour, centre, size.y * hintY));
     }
 }

@@ -50,5 +50,7 @@ private:
     bool started = false;
     bool portSaid = false;
     int countdown = 0;
+    // The leader of a server's room has asked it to start.
+    bool startAsked = false;
     std::string lastSeats;
 };

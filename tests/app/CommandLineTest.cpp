@@ -139,49 +139,61 @@ TEST(CommandLineParse, HostAndJoinTakeAPortOrAnAddressThatWouldDo) {
          std::nullopt,
          "games.example.org:27000",
          ""},
+        {{"--join", "games.example.org/friday-night"},
+         Request::Play,
+         false,
+         std::nullopt,
+         "games.example.org/friday-night",
+         ""},
+        {{"--join", "host:4000/room/x"},
+         Request::Mistake,
+         false,
+         std::nullopt,
+         "host:4000/room/x",
+         "brakmoor: --join needs an address, HOST[:PORT][/ROOM], not 'host:4000/room/x'"},
         {{"--join"},
          Request::Mistake,
          false,
          std::nullopt,
          "",
-         "brakmoor: --join needs an address, HOST or HOST:PORT"},
+         "brakmoor: --join needs an address, HOST[:PORT][/ROOM]"},
         {{"--join", "host:0"},
          Request::Mistake,
          false,
          std::nullopt,
          "host:0",
-         "brakmoor: --join needs an address, HOST or HOST:PORT, not 'host:0'"},
+         "brakmoor: --join needs an address, HOST[:PORT][/ROOM], not 'host:0'"},
         {{"--join", "two words"},
          Request::Mistake,
          false,
          std::nullopt,
          "two words",
-         "brakmoor: --join needs an address, HOST or HOST:PORT, not 'two words'"},
+         "brakmoor: --join needs an address, HOST[:PORT][/ROOM], not 'two words'"},
         {{"--join", "--windowed"},
          Request::Mistake,
          false,
          std::nullopt,
          "",
-         "brakmoor: --join needs an address, HOST or HOST:PORT"},
+         "brakmoor: --join needs an address, HOST[:PORT][/ROOM]"},
         // One way in at a time.
         {{"--host", "--join", "a"},
          Request::Mistake,
          true,
          std::nullopt,
          "a",
-         "brakmoor: only one of --host, --join and --replay at a time"},
+         "brakmoor: only one of --host, --join, --replay, --serve and --bot at a time"},
         {{"--replay", "r.replay", "--host", "4000"},
          Request::Mistake,
          true,
          4000,
          "",
-         "brakmoor: only one of --host, --join and --replay at a time"},
+         "brakmoor: only one of --host, --join, --replay, --serve and --bot at a time"},
         {{"--join", "a", "--replay", "r.replay"},
          Request::Mistake,
          false,
          std::nullopt,
          "a",
-         "brakmoor: only one of --host, --join and --replay at a time"},
+         "brakmoor: only one of --host, --join, --replay, --serve and --bot at a time"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(shown(c.arguments));
@@ -202,15 +214,121 @@ TEST(CommandLineParse, HostAndJoinTakeAPortOrAnAddressThatWouldDo) {
 // address would pass one and fail the other.
 TEST(CommandLineParse, AddressesAreJudgedAsTheJoinScreenJudgesThem) {
     const std::string longest(253, 'h');
-    const std::string texts[] = {"host",       "host:1",     "host:65535",    "10.0.0.1:27272",
-                                 "a-b.c",      longest,      longest + ":80", longest + "h",
-                                 "",           ":",          ":27272",        "host:",
-                                 "host:0",     "host:65536", "host:123456",   "host:-1",
-                                 "host:+80",   "host:8o",    "two words",     "host/path",
-                                 "host:80:80", "[::1]:80",   "caf\xc3\xa9",   "host_name",
-                                 "host:00080"};
+    const std::string texts[] = {"host",
+                                 "host:1",
+                                 "host:65535",
+                                 "10.0.0.1:27272",
+                                 "a-b.c",
+                                 longest,
+                                 longest + ":80",
+                                 longest + "h",
+                                 "",
+                                 ":",
+                                 ":27272",
+                                 "host:",
+                                 "host:0",
+                                 "host:65536",
+                                 "host:123456",
+                                 "host:-1",
+                                 "host:+80",
+                                 "host:8o",
+                                 "two words",
+                                 "host/path",
+                                 "host:80:80",
+                                 "[::1]:80",
+                                 "caf\xc3\xa9",
+                                 "host_name",
+                                 "host:00080",
+                                 "host:80/r",
+                                 "h/a-b_C9",
+                                 "host/",
+                                 "host/a b",
+                                 "h/r/x",
+                                 "h/" + std::string(24, 'r'),
+                                 "h/" + std::string(25, 'r'),
+                                 "h:0/r"};
     for (const std::string& text : texts) {
         EXPECT_EQ(isNetAddressText(text), parseNetAddress(text).has_value()) << '"' << text << '"';
+    }
+}
+
+TEST(CommandLineParse, ServeAndBotsStartWithoutTheGame) {
+    struct Case {
+        std::vector<std::string> arguments;
+        CommandLine::Request request;
+        std::optional<std::uint16_t> port;
+        std::string bot;
+        int bots, rooms, seconds;
+        std::string mistake;
+    };
+    using Request = CommandLine::Request;
+    const Case cases[] = {
+        {{"--serve"}, Request::Serve, std::nullopt, "", 4, 1, 0, ""},
+        {{"--serve", "0"}, Request::Serve, 0, "", 4, 1, 0, ""},
+        {{"--serve", "4000"}, Request::Serve, 4000, "", 4, 1, 0, ""},
+        {{"--serve", "x"},
+         Request::Mistake,
+         std::nullopt,
+         "",
+         4,
+         1,
+         0,
+         "brakmoor: --serve takes a port from 0 to 65535, not 'x'"},
+        {{"--bot", "srv:4000/load", "--bots", "3", "--rooms", "40", "--seconds", "60"},
+         Request::Bots,
+         std::nullopt,
+         "srv:4000/load",
+         3,
+         40,
+         60,
+         ""},
+        {{"--bot", "srv"},
+         Request::Mistake,
+         std::nullopt,
+         "",
+         4,
+         1,
+         0,
+         "brakmoor: --bot needs a server's address and room, HOST[:PORT]/ROOM"},
+        {{"--bot", "srv/r", "--bots", "5"},
+         Request::Mistake,
+         std::nullopt,
+         "srv/r",
+         4,
+         1,
+         0,
+         "brakmoor: --bots takes a number from 1 to 4, not '5'"},
+        {{"--bot", "srv/r", "--rooms"},
+         Request::Mistake,
+         std::nullopt,
+         "srv/r",
+         4,
+         1,
+         0,
+         "brakmoor: --rooms takes a number from 1 to 1000, not ''"},
+        {{"--serve", "--bot", "srv/r"},
+         Request::Mistake,
+         std::nullopt,
+         "srv/r",
+         4,
+         1,
+         0,
+         "brakmoor: only one of --host, --join, --replay, --serve and --bot at a time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.arguments));
+        const CommandLine command = parseCommandLine(c.arguments);
+        EXPECT_EQ(command.request, c.request);
+        EXPECT_EQ(command.servePort, c.port);
+        EXPECT_EQ(command.botAddress, c.bot);
+        EXPECT_EQ(command.bots, c.bots);
+        EXPECT_EQ(command.botRooms, c.rooms);
+        EXPECT_EQ(command.botSeconds, c.seconds);
+        EXPECT_EQ(command.mistake, c.mistake);
+        std::ostringstream out, err;
+        if (c.request != Request::Mistake) {
+            EXPECT_EQ(answerWithoutWindow(command, out, err), std::nullopt);
+        }
     }
 }
 
@@ -241,8 +359,9 @@ TEST(CommandLineAnswer, PrintsToTheRightStreamAndEndsWithTheRightStatus) {
 }
 
 TEST(CommandLineAnswer, UsageNamesEveryOptionAndVersionIsThreeNumbers) {
-    for (const char* option : {"--fullscreen", "--windowed", "--help", "--version", "-h",
-                               "--replay", "--verify-replay", "--host", "--join"}) {
+    for (const char* option :
+         {"--fullscreen", "--windowed", "--help", "--version", "-h", "--replay", "--verify-replay",
+          "--host", "--join", "--serve", "--bot", "--bots", "--rooms", "--seconds"}) {
         EXPECT_NE(usageText().find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usageText().rfind("Usage: brakmoor ", 0), 0u);

@@ -26,7 +26,7 @@ std::unique_ptr<OnlineGame> hostGame() {
 
 std::unique_ptr<OnlineGame> joinGame(std::uint16_t port, const std::string& as = version) {
     std::string error;
-    std::unique_ptr<OnlineGame> game = OnlineGame::join({"127.0.0.1", port}, as, error);
+    std::unique_ptr<OnlineGame> game = OnlineGame::join({"127.0.0.1", port, {}}, as, error);
     EXPECT_TRUE(game) << error;
     return game;
 }
@@ -241,7 +241,8 @@ TEST(OnlineGame, AFloodFromAStrangerDoesNotStallTheHost) {
     OnlineMachine guest{joinGame(host.game->port())};
     ASSERT_TRUE(serviceUntil({&host, &guest}, [&] { return inLobby(guest); }));
     std::string error;
-    std::unique_ptr<NetLink> stranger = NetLink::connect({"127.0.0.1", host.game->port()}, error);
+    std::unique_ptr<NetLink> stranger =
+        NetLink::connect({"127.0.0.1", host.game->port(), {}}, error);
     ASSERT_TRUE(stranger) << error;
     host.game->claim(0, SeatHolder::Computer);
     guest.game->claim(1, SeatHolder::Computer);

@@ -95,11 +95,15 @@ TEST(Packets, MutatedPacketsAreRefusedOrReadExactly) {
     lobby.machine = {0, 1, -1, 2};
     lobby.present = {true, true, false};
     lobby.match = true;
+    lobby.leader = 1;
     OnlinePlan plan;
     plan.matchSeed = 77;
     plan.lobby = lobby;
     const std::vector<std::vector<std::uint8_t>> controlSeeds = {
-        encodeOnline(HelloMessage{onlineProtocol, "1.2.3"}),
+        encodeOnline(HelloMessage{onlineProtocol, "1.2.3", {}}),
+        encodeOnline(HelloMessage{onlineProtocol, "1.2.3", "friday-night_2"}),
+        encodeOnline(ModeMessage{true, 7}),
+        encodeOnline(GoMessage{}),
         encodeOnline(WelcomeMessage{2}),
         encodeOnline(RefusedMessage{Refusal::Playing}),
         encodeOnline(LobbyMessage{lobby}),

@@ -1,0 +1,186 @@
+#include "net/RoomServer.h"
+
+#include "app/BuildInfo.h"
+#include "net/OnlineMessages.h"
+#include "net/StopSignal.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// A connection that has not said which room it wants within this many
+// ticks is closed.
+constexpr long helloTicks = 5 * 60;
+constexpr auto tickLength = std::chrono::microseconds(16667);
+
+} // namespace
+
+std::unique_ptr<RoomServer> RoomServer::open(std::uint16_t port, const std::string& version,
+                                             std::ostream& log, std::string& error) {
+    std::unique_ptr<NetLink> link = NetLink::listen(port, mostConnections, error);
+    if (!link) {
+        return nullptr;
+    }
+    return std::make_unique<RoomServer>(std::move(link), version, log);
+}
+
+RoomServer::RoomServer(std::unique_ptr<NetLink> link, std::string version, std::ostream& log)
+    : link(std::move(link)), version(std::move(version)), log(log) {}
+
+RoomServer::~RoomServer() {
+    for (const auto& [name, room] : rooms) {
+        log << "room " << name << " closed" << std::endl;
+    }
+}
+
+const HeadlessMachine* RoomServer::room(const std::string& name) const {
+    const auto it = rooms.find(name);
+    return it == rooms.end() ? nullptr : it->second.machine.get();
+}
+
+long RoomServer::roomTicks() const {
+    long ticks = closedRoomTicks;
+    for (const auto& [name, room] : rooms) {
+        ticks += room.machine->ticksPlayed();
+    }
+    return ticks;
+}
+
+void RoomServer::step() {
+    ++now;
+    for (const NetEvent& event : link->poll()) {
+        route(event);
+    }
+    for (auto it = waiting.begin(); it != waiting.end();) {
+        if (now - it->second > helloTicks) {
+            link->close(it->first);
+            it = waiting.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& [name, room] : rooms) {
+        room.machine->step();
+        noteComings(name, room);
+    }
+    closeEmptyRooms();
+    link->flush();
+}
+
+void RoomServer::route(const NetEvent& event) {
+    if (event.kind == NetEvent::Kind::Connected) {
+        waiting[event.peer] = now;
+        addresses[event.peer] = link->addressOf(event.peer);
+        return;
+    }
+    const auto known = roomOf.find(event.peer);
+    if (known == roomOf.end()) {
+        if (event.kind == NetEvent::Kind::Received) {
+            greet(event);
+        } else {
+            waiting.erase(event.peer);
+            addresses.erase(event.peer);
+        }
+        return;
+    }
+    const auto room = rooms.find(known->second);
+    if (room != rooms.end()) {
+        room->second.machine->game->handle(event);
+    }
+    if (event.kind == NetEvent::Kind::Disconnected) {
+        roomOf.erase(known);
+        addresses.erase(event.peer);
+    }
+}
+
+void RoomServer::greet(const NetEvent& event) {
+    const std::optional<OnlineMessage> message =
+        decodeOnline(event.bytes.data(), event.bytes.size());
+    const auto* hello = message ? std::get_if<HelloMessage>(&*message) : nullptr;
+    if (hello == nullptr || waiting.count(event.peer) == 0) {
+        ++refusedMessages;
+        return;
+    }
+    waiting.erase(event.peer);
+    const std::string name = hello->room.empty() ? defaultRoomName : hello->room;
+    auto [it, opened] = rooms.try_emplace(name);
+    if (opened) {
+        auto machine = std::make_unique<HeadlessMachine>(OnlineGame::serveRoom(*link, version));
+        machine->onlyKnownTicks = true;
+        it->second.machine = std::move(machine);
+        it->second.present = it->second.machine->game->lobby.present;
+        log << "room " << name << " opened" << std::endl;
+    }
+    roomOf[event.peer] = name;
+    it->second.machine->game->handle(event);
+}
+
+void RoomServer::noteComings(const std::string& name, Room& room) {
+    const OnlineGame& game = *room.machine->game;
+    const std::vector<bool>& present = game.lobby.present;
+    for (std::size_t machine = 1; machine < present.size(); ++machine) {
+        const bool was = machine < room.present.size() && room.present[machine];
+        if (present[machine] && !was) {
+            const auto from = addresses.find(game.connectionOf(static_cast<int>(machine)));
+            log << "room " << name << ": machine " << machine << " joined from "
+                << (from == addresses.end() ? "?" : from->second) << std::endl;
+        } else if (!present[machine] && was) {
+            log << "room " << name << ": machine " << machine << " left" << std::endl;
+        }
+    }
+    room.present = present;
+}
+
+void RoomServer::closeEmptyRooms() {
+    for (auto it = rooms.begin(); it != rooms.end();) {
+        const OnlineGame& game = *it->second.machine->game;
+        bool anyone = game.machinesPresent() > 0;
+        for (const auto& [peer, name] : roomOf) {
+            anyone = anyone || name == it->first;
+        }
+        if (anyone) {
+            ++it;
+            continue;
+        }
+        closedRoomTicks += it->second.machine->ticksPlayed();
+        log << "room " << it->first << " closed" << std::endl;
+        it = rooms.erase(it);
+    }
+}
+
+int runRoomServer(std::uint16_t port, std::ostream& out, std::ostream& err) {
+    std::string error;
+    std::unique_ptr<RoomServer> server = RoomServer::open(port, gameVersion(), out, error);
+    if (!server) {
+        err << "brakmoor: cannot serve: " << error << std::endl;
+        return 1;
+    }
+    stopOnSignals();
+    out << "serving on port " << server->port() << std::endl;
+    const auto started = std::chrono::steady_clock::now();
+    auto next = started;
+    long late = 0;
+    long ticks = 0;
+    while (!stopAsked()) {
+        server->step();
+        ++ticks;
+        next += tickLength;
+        const auto now = std::chrono::steady_clock::now();
+        if (now > next) {
+            // This tick's work ran past the next one's time: count it, and
+            // start again from now rather than rushing to catch up.
+            ++late;
+            next = now;
+        }
+        std::this_thread::sleep_until(next);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    out << "stopping after " << static_cast<long>(seconds) << " s: " << ticks << " ticks, " << late
+        << " late, " << server->roomTicks() << " room ticks, " << server->network().bytesSent()
+        << " bytes sent" << std::endl;
+    server.reset();
+    out << "stopped" << std::endl;
+    return 0;
+}
