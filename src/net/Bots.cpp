@@ -15,7 +15,8 @@ constexpr long claimAgainFrames = 30;
 
 } // namespace
 
-BotCrowd::BotCrowd(const NetAddress& server, int perRoom, int rooms) : perRoom(perRoom) {
+BotCrowd::BotCrowd(const NetAddress& server, int perRoom, int rooms, const std::string& version)
+    : perRoom(perRoom) {
     for (int room = 0; room < rooms; ++room) {
         NetAddress address = server;
         if (room > 0) {
@@ -23,7 +24,7 @@ BotCrowd::BotCrowd(const NetAddress& server, int perRoom, int rooms) : perRoom(p
         }
         for (int bot = 0; bot < perRoom; ++bot) {
             std::string error;
-            std::unique_ptr<OnlineGame> game = OnlineGame::join(address, gameVersion(), error);
+            std::unique_ptr<OnlineGame> game = OnlineGame::join(address, version, error);
             if (!game) {
                 problems.push_back("cannot join " + toString(address) + ": " + error);
                 continue;
@@ -39,7 +40,9 @@ void BotCrowd::takeASeat(HeadlessMachine& bot, std::size_t which) {
     const OnlineLobby& lobby = game.lobby;
     for (int seat = 0; seat < 4; ++seat) {
         if (lobby.machine[seat] == game.self) {
-            if (game.leads() && lobby.seatsTaken() >= perRoom) {
+            if (game.leads() && matchTo > 0 && (!lobby.match || lobby.target != matchTo)) {
+                game.setMode(true, matchTo);
+            } else if (game.leads() && lobby.seatsTaken() >= perRoom) {
                 game.start();
             }
             return;
@@ -80,7 +83,7 @@ int runBots(const std::string& text, int perRoom, int rooms, int seconds, std::o
         return 2;
     }
     stopOnSignals();
-    BotCrowd crowd(*address, perRoom, rooms);
+    BotCrowd crowd(*address, perRoom, rooms, gameVersion());
     const auto started = std::chrono::steady_clock::now();
     const auto end = started + std::chrono::seconds(seconds);
     auto next = started;

@@ -14,14 +14,16 @@
 class BotCrowd {
 public:
     // `perRoom` bots in each of `rooms` rooms: the address's room, then
-    // that name with "-2", "-3", ... after it.
-    BotCrowd(const NetAddress& server, int perRoom, int rooms);
+    // that name with "-2", "-3", ... after it; as machines of `version`.
+    BotCrowd(const NetAddress& server, int perRoom, int rooms, const std::string& version);
 
     // One frame for every bot: the room's first bot starts Quick Play once
     // all of its room have a seat.
     void step();
 
     std::vector<std::unique_ptr<HeadlessMachine>> bots;
+    // A match to this many round wins rather than Quick Play, when not 0.
+    int matchTo = 0;
     // Why bots could not start or were turned away, one line each.
     std::vector<std::string> problems;
     int perRoom;

@@ -1,0 +1,218 @@
+// A server's rooms over real UDP on the loopback interface, with bots as
+// their players: rooms kept apart, who leads a room, machines leaving, and
+// the lines the server writes.
+#include "net/RoomServer.h"
+#include "net/Bots.h"
+#include "net/Packets.h"
+
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+const std::string version = "1.0-test";
+
+struct Server {
+    Server() : server(RoomServer::open(0, version, log, error)) { EXPECT_TRUE(server) << error; }
+    NetAddress room(const std::string& name) const { return {"127.0.0.1", server->port(), name}; }
+
+    std::ostringstream log;
+    std::string error;
+    std::unique_ptr<RoomServer> server;
+};
+
+std::unique_ptr<HeadlessMachine> joinRoom(const NetAddress& room) {
+    std::string error;
+    std::unique_ptr<OnlineGame> game = OnlineGame::join(room, version, error);
+    EXPECT_TRUE(game) << error;
+    return std::make_unique<HeadlessMachine>(std::move(game));
+}
+
+// Steps the server and everything else each frame until `done` holds or a
+// real-time limit passes: whether it came to hold.
+bool runUntil(Server& server, const std::vector<std::function<void()>>& others,
+              const std::function<bool()>& done,
+              std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        server.server->step();
+        for (const auto& other : others) {
+            other();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    return true;
+}
+
+bool allOver(const BotCrowd& crowd) {
+    for (const auto& bot : crowd.bots) {
+        if (!bot->matchOver) {
+            return false;
+        }
+    }
+    return !crowd.bots.empty();
+}
+
+// Every machine in a room, the server's too, saw the same rounds end the
+// same way.
+void expectOneMatch(const BotCrowd& crowd, const HeadlessMachine* room, const char* name) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(room, nullptr);
+    ASSERT_FALSE(room->winners.empty());
+    for (const auto& bot : crowd.bots) {
+        EXPECT_EQ(bot->winners, room->winners);
+        EXPECT_EQ(bot->hashes, room->hashes);
+        EXPECT_EQ(bot->game->desyncs, 0);
+    }
+}
+
+} // namespace
+
+// One room's machine floods the server with junk, forged inputs, messages
+// of rounds that do not exist and orders only the leader or a host gives, and a connection that
+// never says hello floods it too. The other room plays its match as if alone, and both rooms end
+// with every machine agreeing with the server.
+TEST(RoomServer, OneRoomsFloodDoesNotReachAnother) {
+    Server server;
+    BotCrowd quiet(server.room("quiet"), 2, 1, version);
+    BotCrowd noisy(server.room("noisy"), 2, 1, version);
+    quiet.matchTo = 2;
+    noisy.matchTo = 2;
+    std::string error;
+    std::unique_ptr<NetLink> member = NetLink::connect(server.room("noisy"), error);
+    std::unique_ptr<NetLink> stranger = NetLink::connect(server.room("noisy"), error);
+    ASSERT_TRUE(member && stranger) << error;
+
+    InputMessage forged;
+    forged.seats = 0b0011; // the bots' seats
+    forged.firstTick = 1;
+    forged.ticks.assign(40, {{0x04, true}, {0x04, true}});
+    const std::vector<std::vector<std::uint8_t>> junk = {
+        std::vector<std::uint8_t>(200, 0x5a),
+        encodeOnline(RoundMessage{0, encodeMessage(forged)}),
+        encodeOnline(RoundMessage{7, encodeMessage(forged)}),
+        encodeOnline(GoMessage{}),
+        encodeOnline(LeftMessage{1}),
+    };
+    long sent = 0;
+    bool saidHello = false;
+    const auto flood = [&] {
+        for (const NetEvent& event : member->poll()) {
+            if (event.kind == NetEvent::Kind::Connected && !saidHello) {
+                member->send(event.peer, NetChannel::Control,
+                             encodeOnline(HelloMessage{onlineProtocol, version, "noisy"}));
+                saidHello = true;
+            }
+        }
+        stranger->poll();
+        if (!saidHello) {
+            return;
+        }
+        for (int i = 0; i < 100; ++i) {
+            member->send(1, NetChannel::Inputs, junk[static_cast<std::size_t>(i) % junk.size()]);
+            stranger->send(1, NetChannel::Inputs, junk[0]);
+            sent += 2;
+        }
+        member->flush();
+        stranger->flush();
+    };
+    ASSERT_TRUE(runUntil(
+        server, {[&] { quiet.step(); }, [&] { noisy.step(); }, flood},
+        [&] { return allOver(quiet) && allOver(noisy); }, std::chrono::seconds(180)));
+    expectOneMatch(quiet, server.server->room("quiet"), "quiet");
+    expectOneMatch(noisy, server.server->room("noisy"), "noisy");
+    EXPECT_GT(sent, 10000);
+    EXPECT_GT(server.server->room("noisy")->game->refusedMessages, 1000);
+    EXPECT_EQ(server.server->room("quiet")->game->refusedMessages, 0);
+    EXPECT_GT(server.server->refusedMessages, 1000) << "the stranger's junk";
+    EXPECT_TRUE(quiet.problems.empty() && noisy.problems.empty());
+}
+
+// The first machine in a room leads it: only it picks the mode and starts,
+// and when it leaves before the start the next one leads. A fifth machine
+// is turned away; the server writes a line for each coming and going.
+TEST(RoomServer, TheFirstMachineLeadsAndTheServerSaysWhoComesAndGoes) {
+    Server server;
+    std::vector<std::unique_ptr<HeadlessMachine>> machines;
+    std::vector<std::function<void()>> steps;
+    for (int i = 0; i < 4; ++i) {
+        machines.push_back(joinRoom(server.room("friday")));
+        HeadlessMachine* machine = machines.back().get();
+        steps.push_back([machine] { machine->step(); });
+    }
+    const auto lobby = [&] { return server.server->room("friday")->game->lobby; };
+    ASSERT_TRUE(runUntil(server, steps, [&] {
+        for (const auto& machine : machines) {
+            if (machine->game->phase != OnlineGame::Phase::Lobby ||
+                machine->game->lobby.present.size() != 5) {
+                return false;
+            }
+        }
+        return true;
+    }));
+    EXPECT_TRUE(machines[0]->game->leads());
+    EXPECT_FALSE(machines[1]->game->leads());
+    for (int seat = 0; seat < 3; ++seat) {
+        machines[static_cast<std::size_t>(seat)]->game->claim(seat, SeatHolder::Computer);
+    }
+    ASSERT_TRUE(runUntil(server, steps, [&] { return lobby().seatsTaken() == 3; }));
+    EXPECT_FALSE(machines[1]->game->start()) << "only the leader starts";
+    machines[1]->game->setMode(true, 3);
+    machines[0]->game->setMode(true, 4);
+    ASSERT_TRUE(runUntil(server, steps, [&] { return lobby().match && lobby().target == 4; }));
+
+    std::unique_ptr<HeadlessMachine> fifth = joinRoom(server.room("friday"));
+    steps.push_back([&] { fifth->step(); });
+    ASSERT_TRUE(
+        runUntil(server, steps, [&] { return fifth->game->phase == OnlineGame::Phase::Ended; }));
+    EXPECT_NE(fifth->game->problem.find(describe(Refusal::Full)), std::string::npos)
+        << fifth->game->problem;
+    steps.pop_back();
+
+    machines[0].reset();
+    steps.erase(steps.begin());
+    ASSERT_TRUE(runUntil(server, steps, [&] { return machines[1]->game->leads(); }));
+    EXPECT_EQ(lobby().seatsTaken(), 2) << "the leaver's seat is free again";
+    ASSERT_TRUE(machines[1]->game->start());
+    ASSERT_TRUE(runUntil(server, steps,
+                         [&] { return machines[3]->game->phase == OnlineGame::Phase::Playing; }));
+
+    machines.clear();
+    steps.clear();
+    ASSERT_TRUE(runUntil(server, steps, [&] { return server.server->roomCount() == 0; }));
+    const std::string log = server.log.str();
+    for (const char* line :
+         {"room friday opened\n", "room friday: machine 1 joined from 127.0.0.1:",
+          "room friday: machine 4 joined from 127.0.0.1:", "room friday: machine 1 left\n",
+          "room friday: machine 4 left\n", "room friday closed\n"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
+    }
+    EXPECT_EQ(log.find("machine 5"), std::string::npos) << "the fifth was never in:\n" << log;
+}
+
+// A machine that leaves mid-match leaves its tank to the server's computer:
+// the others and the server play the match to the same end.
+TEST(RoomServer, AMachineThatLeavesIsDrivenByTheServer) {
+    Server server;
+    BotCrowd crowd(server.room("leave"), 3, 1, version);
+    crowd.matchTo = 2;
+    ASSERT_TRUE(runUntil(server, {[&] { crowd.step(); }}, [&] {
+        return crowd.bots.back()->game->phase == OnlineGame::Phase::Playing &&
+               crowd.bots.back()->ticksPlayed() > 200;
+    }));
+    crowd.bots.erase(crowd.bots.begin() + 1);
+    ASSERT_TRUE(runUntil(
+        server, {[&] { crowd.step(); }}, [&] { return allOver(crowd); },
+        std::chrono::seconds(180)));
+    expectOneMatch(crowd, server.server->room("leave"), "leave");
+    EXPECT_NE(server.log.str().find("room leave: machine 2 left"), std::string::npos);
+    for (const auto& bot : crowd.bots) {
+        EXPECT_EQ(bot->game->notices.size(), 1u) << "the players hear who left";
+    }
+}
