@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# A headless server with rooms: it starts without a display, sound or
+# resources, holds three rooms of four bots and a room where the real game
+# plays a bot, writes a line for each room and machine that comes and goes,
+# and ends cleanly on SIGTERM (under the sanitizers: with nothing leaked).
+source "$(dirname "$0")/lib.sh"
+
+SERVER_PID=""
+BOTS_PID=""
+FRIEND_PID=""
+stop_helpers() {
+    for pid in "$SERVER_PID" "$BOTS_PID" "$FRIEND_PID"; do
+        [ -z "$pid" ] || kill -9 "$pid" 2>/dev/null || true
+    done
+    cleanup
+}
+trap stop_helpers EXIT
+
+mkdir -p "$WORK/server" "$WORK/bots"
+(cd "$WORK/server" && exec env -u DISPLAY "$GAME" --serve 0 >server.log 2>server.err) &
+SERVER_PID=$!
+wait_until 30 "the server to listen" grep -q '^serving on port [0-9]*$' "$WORK/server/server.log"
+port=$(sed -n 's/^serving on port \([0-9]*\)$/\1/p' "$WORK/server/server.log")
+log "serving on port $port"
+
+(cd "$WORK/bots" && exec env -u DISPLAY "$GAME" --bot "127.0.0.1:$port/load" --bots 4 --rooms 3 \
+    --seconds 30 >bots.log 2>bots.err) &
+BOTS_PID=$!
+
+# The game joins room "friends" first, so it leads: its computer takes
+# Green, a bot takes the first free seat, and the game's start bar starts
+# the round.
+use_shipped_res
+write_config 001052
+(cd "$WORK" && exec "$GAME" --join "127.0.0.1:$port/friends" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
+GAME_PID=$!
+wait_window
+wait_state "online lobby - - - - quick" 60
+key 2
+wait_state "online lobby - c1 - - quick" 30
+(cd "$WORK/bots" && exec env -u DISPLAY "$GAME" --bot "127.0.0.1:$port/friends" --bots 1 \
+    >friend.log 2>friend.err) &
+FRIEND_PID=$!
+wait_state "online lobby c2 c1 - - quick" 60
+wait_state "round over, .*" 180
+key Escape
+wait_state "menu main menu" 60
+key Down Down Down Return
+expect_exit 0
+
+wait_until 120 "the bots to end" bash -c "! kill -0 $BOTS_PID 2>/dev/null"
+bots_status=0
+wait "$BOTS_PID" || bots_status=$?
+BOTS_PID=""
+log "bots: $(cat "$WORK/bots/bots.log")"
+[ "$bots_status" -eq 0 ] || fail "the bots ended with $bots_status: $(tail -n 5 "$WORK/bots/bots.err")"
+grep -qE '^bots 12, playing 12, rounds [0-9]+, ticks [1-9][0-9]*, stalls [0-9]+, desyncs 0$' \
+    "$WORK/bots/bots.log" || fail "the bots did not all play: $(cat "$WORK/bots/bots.log")"
+
+kill -TERM "$FRIEND_PID" 2>/dev/null || true
+wait "$FRIEND_PID" 2>/dev/null || true
+FRIEND_PID=""
+wait_until 30 "the rooms to close" grep -q '^room friends closed$' "$WORK/server/server.log"
+kill -TERM "$SERVER_PID"
+wait_until 30 "the server to stop" bash -c "! kill -0 $SERVER_PID 2>/dev/null"
+server_status=0
+wait "$SERVER_PID" || server_status=$?
+SERVER_PID=""
+log "server: $(tail -n 2 "$WORK/server/server.log" | head -n 1)"
+[ "$server_status" -eq 0 ] || fail "the server ended with $server_status: $(cat "$WORK/server/server.err")"
+for line in "room load opened" "room load-3 opened" "room load-2: machine 4 joined from 127.0.0.1:" \
+    "room friends: machine 1 joined from 127.0.0.1:" "room friends: machine 2 left" \
+    "room load-3 closed" "stopped"; do
+    grep -q "^$line" "$WORK/server/server.log" ||
+        fail "the server's log lacks '$line': $(cat "$WORK/server/server.log")"
+done
+for err in "$WORK/server/server.err" "$WORK/bots/bots.err"; do
+    if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$err"; then
+        fail "sanitizer report from $(basename "$err" .err): $(grep -m 3 -E 'ERROR|runtime error' "$err")"
+    fi
+done
+[ ! -e "$WORK/server/config" ] || fail "the server wrote a settings file"
