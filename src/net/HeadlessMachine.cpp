@@ -72,12 +72,17 @@ void HeadlessMachine::step() {
         return;
     }
     if (round == nullptr) {
+        // One who came while the game was under way starts where it is.
+        index = game->firstRound;
+        wins = game->firstWins;
         begin();
     }
     for (int seat : game->takeSeatsToDrive()) {
         drive(seat);
     }
-    if (!onlyKnownTicks) {
+    if (!onlyKnownTicks && game->seatless()) {
+        game->watch();
+    } else if (!onlyKnownTicks) {
         game->tick(think());
     } else {
         for (int played = 0; played < mostTicksAFrame && !game->peer()->session().decided() &&

@@ -1,5 +1,7 @@
 #include "net/NetPeer.h"
 
+#include "net/OnlineMessages.h"
+
 #include <algorithm>
 
 namespace {
@@ -68,6 +70,19 @@ std::uint32_t NetPeer::knownThrough(std::uint8_t seats) const {
         }
     }
     return seats == 0 ? 0 : known;
+}
+
+void NetPeer::admit(int machine) {
+    if (self != host || machine <= host || machine >= mostMachineNumbers) {
+        return;
+    }
+    const std::size_t size = std::max(acked.size(), static_cast<std::size_t>(machine) + 1);
+    acked.resize(size, 0);
+    hashSent.resize(size, 0);
+    owedState.resize(size, false);
+    acked[static_cast<std::size_t>(machine)] = 0;
+    hashSent[static_cast<std::size_t>(machine)] = 0;
+    owedState[static_cast<std::size_t>(machine)] = false;
 }
 
 void NetPeer::takeOverFrom(int machine) {

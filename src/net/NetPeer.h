@@ -36,6 +36,10 @@ public:
     void receive(int from, const std::uint8_t* data, std::size_t size);
 
     const RollbackSession& session() const { return rollback; }
+    // The host: `machine` came while the round was under way (to watch, or
+    // back after its connection dropped): it is owed every input from the
+    // round's first tick.
+    void admit(int machine);
     // The host takes over the seats of `machine`, which has left: from the
     // tick after the last input it had of theirs, it gives their inputs.
     void takeOverFrom(int machine);

@@ -3,7 +3,9 @@
 #include "game/Player.h"
 #include "net/Packets.h"
 
+#include <algorithm>
 #include <iostream>
+#include <random>
 
 namespace {
 
@@ -13,6 +15,22 @@ constexpr std::size_t hostConnections = 16;
 // A round's peer stays after the next round begins until that one has
 // confirmed this many ticks: by then every machine has left the old round.
 constexpr std::uint32_t previousRoundKept = 120;
+// A machine that watches stays within this many ticks of the last one whose
+// inputs it has, so a late packet does not stop the picture; further behind,
+// it catches up at once, up to this many ticks a frame.
+constexpr std::uint32_t watchingSlack = 6;
+constexpr std::uint32_t mostCatchUpTicks = 600;
+
+// What a machine says to come back: hard to guess, so that nobody else can
+// take a dropped machine's place.
+std::uint64_t drawnToken() {
+    std::random_device device;
+    std::uint64_t token = 0;
+    while (token == 0) {
+        token = (static_cast<std::uint64_t>(device()) << 32) | device();
+    }
+    return token;
+}
 
 } // namespace
 
@@ -97,7 +115,7 @@ std::unique_ptr<OnlineGame> OnlineGame::serveRoom(NetLink& link, const std::stri
 }
 
 std::unique_ptr<OnlineGame> OnlineGame::join(const NetAddress& address, const std::string& version,
-                                             std::string& error) {
+                                             std::string& error, JoinAs as) {
     std::unique_ptr<NetLink> link = NetLink::connect(address, error);
     if (!link) {
         return nullptr;
@@ -105,6 +123,7 @@ std::unique_ptr<OnlineGame> OnlineGame::join(const NetAddress& address, const st
     auto game = std::make_unique<OnlineGame>(std::move(link), version);
     game->hostAddress = toString(address);
     game->room = address.room;
+    game->joinAs = as;
     return game;
 }
 
@@ -124,7 +143,7 @@ int OnlineGame::machineOf(int peer) const {
 int OnlineGame::machinesPresent() const {
     int present = 0;
     for (std::size_t machine = serving ? 1 : 0; machine < lobby.present.size(); ++machine) {
-        present += lobby.present[machine] ? 1 : 0;
+        present += lobby.present[machine] && !lobby.watching[machine] ? 1 : 0;
     }
     return present;
 }
@@ -175,7 +194,8 @@ void OnlineGame::handle(const NetEvent& event) {
         if (!isHost() && phase == Phase::Connecting) {
             peers = {event.peer};
             link->send(event.peer, NetChannel::Control,
-                       encodeOnline(HelloMessage{onlineProtocol, version, room}));
+                       encodeOnline(HelloMessage{onlineProtocol, version, room, joinAs.watch,
+                                                 joinAs.rejoin}));
         }
         break;
     case NetEvent::Kind::Disconnected:
@@ -231,6 +251,8 @@ void OnlineGame::handleMessage(int peer, const std::vector<std::uint8_t>& bytes)
     if (const auto* welcomed = std::get_if<WelcomeMessage>(&*message)) {
         if (phase == Phase::Connecting) {
             self = welcomed->machine;
+            watching = welcomed->watching;
+            rejoinToken = welcomed->rejoin;
             phase = Phase::Lobby;
         }
     } else if (const auto* refused = std::get_if<RefusedMessage>(&*message)) {
@@ -245,8 +267,22 @@ void OnlineGame::handleMessage(int peer, const std::vector<std::uint8_t>& bytes)
         if (phase == Phase::Lobby) {
             plan = start->plan;
             lobby = plan->lobby;
+            firstRound = start->round;
+            firstWins = start->wins;
             phase = Phase::Playing;
             playStarted = std::chrono::steady_clock::now();
+        }
+    } else if (const auto* back = std::get_if<BackMessage>(&*message)) {
+        if (plan) {
+            returning.push_back(*back);
+            std::string players;
+            for (int seat = 0; seat < 4; ++seat) {
+                if (back->holder[seat] != SeatHolder::Empty) {
+                    players +=
+                        std::string(players.empty() ? "" : " and ") + playerColourNames[seat + 1];
+                }
+            }
+            notices.push_back(players + " came back: from the next round they play again");
         }
     } else if (const auto* left = std::get_if<LeftMessage>(&*message)) {
         if (left->machine != self) {
@@ -262,23 +298,114 @@ void OnlineGame::welcome(int peer, const HelloMessage& hello) {
         ++refusedMessages;
         return;
     }
+    const bool numbersLeft = lobby.present.size() < static_cast<std::size_t>(mostMachineNumbers);
     if (hello.protocol != onlineProtocol || hello.version != version) {
         refuse(peer, Refusal::Version);
+    } else if (hello.rejoin != 0 && phase == Phase::Playing) {
+        readmit(peer, hello.rejoin);
+    } else if (hello.watch) {
+        if (!numbersLeft) {
+            refuse(peer, Refusal::Full);
+            return;
+        }
+        const int machine = admit(peer, true);
+        link->send(peer, NetChannel::Control,
+                   encodeOnline(WelcomeMessage{static_cast<std::uint8_t>(machine), true, 0}));
+        if (phase == Phase::Playing) {
+            sendStartTo(peer);
+        } else {
+            sendLobby();
+        }
     } else if (phase != Phase::Lobby) {
         refuse(peer, Refusal::Playing);
-    } else if (machinesPresent() >= mostMachines || lobby.seatsTaken() >= 4 ||
-               lobby.present.size() >= static_cast<std::size_t>(mostMachineNumbers)) {
+    } else if (machinesPresent() >= mostMachines || lobby.seatsTaken() >= 4 || !numbersLeft) {
         refuse(peer, Refusal::Full);
     } else {
-        const int machine = static_cast<int>(lobby.present.size());
-        lobby.present.push_back(true);
-        peers.push_back(peer);
+        const int machine = admit(peer, false);
         if (lobby.leader < 0) {
             lobby.leader = machine;
         }
         link->send(peer, NetChannel::Control,
-                   encodeOnline(WelcomeMessage{static_cast<std::uint8_t>(machine)}));
+                   encodeOnline(WelcomeMessage{static_cast<std::uint8_t>(machine), false,
+                                               tokens[static_cast<std::size_t>(machine)]}));
         sendLobby();
+    }
+}
+
+int OnlineGame::admit(int peer, bool watch) {
+    const int machine = static_cast<int>(lobby.present.size());
+    lobby.present.push_back(true);
+    lobby.watching.push_back(watch);
+    peers.push_back(peer);
+    tokens.resize(lobby.present.size(), 0);
+    tokens.back() = watch ? 0 : drawnToken();
+    heldBeforeLeaving.resize(lobby.present.size());
+    if (plan) {
+        plan->lobby.present = lobby.present;
+        plan->lobby.watching = lobby.watching;
+    }
+    for (Played* played : {&current, &previous}) {
+        if (played->peer) {
+            played->peer->admit(machine);
+        }
+    }
+    return machine;
+}
+
+void OnlineGame::readmit(int peer, std::uint64_t token) {
+    const auto found = std::find(tokens.begin(), tokens.end(), token);
+    if (found == tokens.end()) {
+        refuse(peer, Refusal::Playing);
+        return;
+    }
+    const int machine = static_cast<int>(found - tokens.begin());
+    if (lobby.present[static_cast<std::size_t>(machine)]) {
+        // Its old connection has not timed out yet: it has gone all the same.
+        const int old = peers[static_cast<std::size_t>(machine)];
+        machineLeft(machine);
+        link->close(old);
+    }
+    peers[static_cast<std::size_t>(machine)] = peer;
+    lobby.present[static_cast<std::size_t>(machine)] = true;
+    plan->lobby.present[static_cast<std::size_t>(machine)] = true;
+    for (Played* played : {&current, &previous}) {
+        if (played->peer) {
+            played->peer->admit(machine);
+        }
+    }
+    link->send(peer, NetChannel::Control,
+               encodeOnline(WelcomeMessage{static_cast<std::uint8_t>(machine), false, token}));
+    sendStartTo(peer);
+    BackMessage back{static_cast<std::uint8_t>(machine), current.index + 1,
+                     heldBeforeLeaving[static_cast<std::size_t>(machine)]};
+    heldBeforeLeaving[static_cast<std::size_t>(machine)] = {};
+    if (std::any_of(back.holder.begin(), back.holder.end(),
+                    [](SeatHolder holder) { return holder != SeatHolder::Empty; })) {
+        returning.push_back(back);
+        sendToAll(NetChannel::Control, encodeOnline(back));
+    }
+}
+
+void OnlineGame::sendStartTo(int peer) {
+    StartMessage start{*plan, current.index, current.round ? current.round->wins : firstWins};
+    link->send(peer, NetChannel::Control, encodeOnline(start));
+}
+
+void OnlineGame::seatReturning(std::uint32_t index) {
+    for (auto it = returning.begin(); it != returning.end();) {
+        if (it->round > index) {
+            ++it;
+            continue;
+        }
+        for (int seat = 0; seat < 4; ++seat) {
+            if (it->holder[seat] != SeatHolder::Empty) {
+                for (OnlineLobby* seats : {&lobby, &plan->lobby}) {
+                    seats->machine[seat] = it->machine;
+                    seats->holder[seat] = it->holder[seat];
+                }
+            }
+        }
+        it = returning.erase(it);
     }
 }
 
@@ -385,7 +512,8 @@ void OnlineGame::machineLeft(int machine) {
             // The next machine still there leads.
             lobby.leader = -1;
             for (std::size_t next = 1; next < lobby.present.size() && lobby.leader < 0; ++next) {
-                lobby.leader = lobby.present[next] ? static_cast<int>(next) : -1;
+                lobby.leader =
+                    lobby.present[next] && !lobby.watching[next] ? static_cast<int>(next) : -1;
             }
         }
         sendLobby();
@@ -395,8 +523,14 @@ void OnlineGame::machineLeft(int machine) {
     for (int seat = 0; seat < 4; ++seat) {
         if (lobby.machine[seat] == machine) {
             seatsToDrive.push_back(seat);
+            heldBeforeLeaving[static_cast<std::size_t>(machine)][seat] = lobby.holder[seat];
         }
     }
+    // Back before its seats were given back to it: it waits for them again.
+    returning.erase(
+        std::remove_if(returning.begin(), returning.end(),
+                       [machine](const BackMessage& back) { return back.machine == machine; }),
+        returning.end());
     if (current.peer) {
         current.peer->takeOverFrom(machine);
     }
@@ -413,12 +547,14 @@ void OnlineGame::noteLeaving(int machine) {
             players += std::string(count++ == 0 ? "" : " and ") + playerColourNames[seat + 1];
         }
     }
-    notices.push_back(count == 0 ? "A machine left the game"
-                                 : players + " left: the computer drives " +
-                                       (count == 1 ? "their tank" : "their tanks"));
-    // A server writes its own line for each machine that comes or goes.
-    if (!serving) {
-        std::cerr << "brakmoor: " << notices.back() << '\n';
+    // A machine that only watched, or held no seat, leaves no gap.
+    if (count > 0) {
+        notices.push_back(players + " left: the computer drives " +
+                          (count == 1 ? "their tank" : "their tanks"));
+        // A server writes its own line for each machine that comes or goes.
+        if (!serving) {
+            std::cerr << "brakmoor: " << notices.back() << '\n';
+        }
     }
     lobby.handOverSeatsOf(machine);
     if (plan) {
@@ -444,6 +580,7 @@ RoundSimulation& OnlineGame::beginRound(std::uint32_t index, const std::array<in
     previous = std::move(current);
     current = Played{};
     current.index = index;
+    seatReturning(index);
     const OnlineLobby& seats = plan->lobby;
     current.round = std::make_unique<RoundSimulation>(
         seats.joined(), RoundSeed{plan->matchSeed, index}, plan->pace);
@@ -469,6 +606,30 @@ AdvanceResult OnlineGame::tick(const SeatInputs& local) {
     }
     if (previous.peer && current.peer->session().confirmedTick() > previousRoundKept) {
         previous = Played{};
+    }
+    return result;
+}
+
+bool OnlineGame::seatless() const {
+    if (!plan) {
+        return true;
+    }
+    return std::none_of(plan->lobby.machine.begin(), plan->lobby.machine.end(),
+                        [this](int machine) { return machine == self; });
+}
+
+AdvanceResult OnlineGame::watch() {
+    AdvanceResult result;
+    if (!current.peer) {
+        return result;
+    }
+    const RollbackSession& session = current.peer->session();
+    const std::uint32_t known = session.knownTick();
+    const std::uint32_t behind = known > session.tick() ? known - session.tick() : 0;
+    const std::uint32_t ticks =
+        behind > watchingSlack ? std::min(behind - watchingSlack, mostCatchUpTicks) : behind > 0;
+    for (std::uint32_t i = 0; i < ticks && !session.decided(); ++i) {
+        result.stepped = tick({}).stepped || result.stepped;
     }
     return result;
 }

@@ -13,6 +13,13 @@
 #include <string>
 #include <vector>
 
+// How a machine joins an online game: to play, to watch, or back after its
+// connection dropped, with what the host gave it then.
+struct JoinAs {
+    bool watch = false;
+    std::uint64_t rejoin = 0;
+};
+
 // One machine's part in an online game, from joining to the end: the link
 // to the host (or, on the host, to everyone), the shared join screen, and
 // each round's peer. Serviced once a frame by the scene on screen, which
@@ -25,10 +32,11 @@ public:
     // why in `error`, when the port cannot be had.
     static std::unique_ptr<OnlineGame> host(std::uint16_t port, const std::string& version,
                                             std::string& error);
-    // Joins the game at `address`; it answers (Lobby) or refuses (Ended,
-    // with `problem` set) within a few seconds.
+    // Joins the game at `address`; it answers (Lobby, or Playing for one
+    // who watches or comes back) or refuses (Ended, with `problem` set)
+    // within a few seconds.
     static std::unique_ptr<OnlineGame> join(const NetAddress& address, const std::string& version,
-                                            std::string& error);
+                                            std::string& error, JoinAs as = {});
     // A room of a server: it hosts, holding no seat, over the server's
     // `link`, which all its rooms share; the server hands it the events of
     // its machines (handle()) and has it send what is due (sendDue()).
@@ -50,6 +58,15 @@ public:
     bool isHost() const { return self == NetPeer::host; }
     // A server's room: the host, with no players of its own.
     bool serving = false;
+    // This machine only watches: it holds no seat, and is shown each round
+    // as its inputs become known, a little behind the players.
+    bool watching = false;
+    // What this machine says to come back should its connection drop.
+    std::uint64_t rejoinToken = 0;
+    // The round the game was at when this machine came (0 unless it came
+    // while the game was under way) and the match's wins before it.
+    std::uint32_t firstRound = 0;
+    std::array<int, 4> firstWins{};
     // This machine picks the mode and starts: the host, or in a server's
     // room the first machine still there.
     bool leads() const { return self >= 0 && lobby.leader == self; }
@@ -87,6 +104,13 @@ public:
     RoundSimulation& beginRound(std::uint32_t index, const std::array<int, 4>& wins = {});
     // One tick of the current round with this machine's seats' inputs.
     AdvanceResult tick(const SeatInputs& local);
+    // This machine holds no seat in the current round: it watches.
+    bool seatless() const;
+    // A frame of a machine that holds no seat: plays the ticks whose inputs
+    // are all known, one a frame while it keeps up, and at once up to a few
+    // ticks behind the last one known when it has fallen further behind
+    // (it came late, or its link stalled).
+    AdvanceResult watch();
     const NetPeer* peer() const { return current.peer.get(); }
     // Seats whose machine has left, now this host's to give to the computer.
     std::vector<int> takeSeatsToDrive();
@@ -120,6 +144,14 @@ private:
     void welcome(int peer, const HelloMessage& hello);
     void refuse(int peer, Refusal why);
     void applyMode(bool match, int target);
+    // The host: a machine joins to play or watch; its number.
+    int admit(int peer, bool watch);
+    // The host: a machine comes back with what it was given.
+    void readmit(int peer, std::uint64_t token);
+    // The host: the plan, and where the game is, for one who comes late.
+    void sendStartTo(int peer);
+    // Machines that came back take their seats from round `index` on.
+    void seatReturning(std::uint32_t index);
     bool startPlay();
     void applyClaim(int machine, int seat, SeatHolder holder);
     void machineLeft(int machine);
@@ -135,8 +167,15 @@ private:
     std::unique_ptr<NetLink> ownLink;
     NetLink* link;
     std::string version;
-    // The room asked for when joining a server.
+    // The room asked for when joining a server, and how.
     std::string room;
+    JoinAs joinAs;
+    // The host: what each machine says to come back (by number), and the
+    // seats machines held before they left.
+    std::vector<std::uint64_t> tokens;
+    std::vector<std::array<SeatHolder, 4>> heldBeforeLeaving;
+    // Machines back, and the round from which they hold their seats again.
+    std::vector<BackMessage> returning;
     std::string hostAddress;
     // Why the host turned us away, once it has said.
     std::string refusal;

@@ -19,6 +19,7 @@ enum Kind : std::uint8_t {
     roundKind,
     modeKind,
     goKind,
+    backKind,
 };
 constexpr std::size_t longestVersion = 40;
 constexpr std::uint8_t nobody = 0xff;
@@ -36,8 +37,9 @@ void writeLobby(StateWriter& out, const OnlineLobby& lobby) {
     out.boolean(lobby.match);
     out.u8(static_cast<std::uint8_t>(lobby.target));
     out.u8(static_cast<std::uint8_t>(lobby.present.size()));
-    for (bool present : lobby.present) {
-        out.boolean(present);
+    for (std::size_t machine = 0; machine < lobby.present.size(); ++machine) {
+        out.boolean(lobby.present[machine]);
+        out.boolean(machine < lobby.watching.size() && lobby.watching[machine]);
     }
     out.u8(lobby.leader < 0 ? nobody : static_cast<std::uint8_t>(lobby.leader));
 }
@@ -64,8 +66,10 @@ bool readLobby(StateReader& in, OnlineLobby& lobby) {
         return false;
     }
     lobby.present.assign(static_cast<std::size_t>(machines), false);
-    for (int machine = 0; machine < machines; ++machine) {
-        lobby.present[static_cast<std::size_t>(machine)] = in.boolean();
+    lobby.watching.assign(static_cast<std::size_t>(machines), false);
+    for (std::size_t machine = 0; machine < lobby.present.size(); ++machine) {
+        lobby.present[machine] = in.boolean();
+        lobby.watching[machine] = in.boolean();
     }
     const std::uint8_t leader = in.u8();
     lobby.leader = leader == nobody ? -1 : leader;
@@ -73,7 +77,10 @@ bool readLobby(StateReader& in, OnlineLobby& lobby) {
         return false;
     }
     for (int seat = 0; seat < 4; ++seat) {
-        if (lobby.machine[seat] >= machines) {
+        const int holder = lobby.machine[seat];
+        // Nobody who only watches holds a seat.
+        if (holder >= machines ||
+            (holder >= 0 && lobby.watching[static_cast<std::size_t>(holder)])) {
             return false;
         }
     }
@@ -138,9 +145,13 @@ std::vector<std::uint8_t> encodeOnline(const OnlineMessage& message) {
         for (std::size_t i = 0; i < roomLength; ++i) {
             out.u8(static_cast<std::uint8_t>(hello->room[i]));
         }
+        out.boolean(hello->watch);
+        out.u64(hello->rejoin);
     } else if (const auto* welcome = std::get_if<WelcomeMessage>(&message)) {
         out.u8(welcomeKind);
         out.u8(welcome->machine);
+        out.boolean(welcome->watching);
+        out.u64(welcome->rejoin);
     } else if (const auto* refused = std::get_if<RefusedMessage>(&message)) {
         out.u8(refusedKind);
         out.u8(static_cast<std::uint8_t>(refused->why));
@@ -159,6 +170,10 @@ std::vector<std::uint8_t> encodeOnline(const OnlineMessage& message) {
         for (int value : {pace.firstBase, pace.firstRange, pace.laterBase, pace.laterRange}) {
             out.i32(value);
         }
+        out.u32(start->round);
+        for (int wins : start->wins) {
+            out.u8(static_cast<std::uint8_t>(wins));
+        }
     } else if (const auto* left = std::get_if<LeftMessage>(&message)) {
         out.u8(leftKind);
         out.u8(left->machine);
@@ -168,6 +183,13 @@ std::vector<std::uint8_t> encodeOnline(const OnlineMessage& message) {
         out.u8(mode->target);
     } else if (std::holds_alternative<GoMessage>(message)) {
         out.u8(goKind);
+    } else if (const auto* back = std::get_if<BackMessage>(&message)) {
+        out.u8(backKind);
+        out.u8(back->machine);
+        out.u32(back->round);
+        for (SeatHolder holder : back->holder) {
+            out.u8(static_cast<std::uint8_t>(holder));
+        }
     } else {
         const auto& round = std::get<RoundMessage>(message);
         out.u8(roundKind);
@@ -207,15 +229,23 @@ std::optional<OnlineMessage> decodeOnline(const std::uint8_t* data, std::size_t 
         if (!hello.room.empty() && !isRoomName(hello.room)) {
             return std::nullopt;
         }
+        hello.watch = in.boolean();
+        hello.rejoin = in.u64();
+        // One comes back to play, not to watch.
+        if (hello.watch && hello.rejoin != 0) {
+            return std::nullopt;
+        }
         message = hello;
         break;
     }
     case welcomeKind: {
         const std::uint8_t machine = in.u8();
-        if (machine < 1 || machine >= mostMachineNumbers) {
+        const bool watching = in.boolean();
+        const std::uint64_t rejoin = in.u64();
+        if (machine < 1 || machine >= mostMachineNumbers || (watching && rejoin != 0)) {
             return std::nullopt;
         }
-        message = WelcomeMessage{machine};
+        message = WelcomeMessage{machine, watching, rejoin};
         break;
     }
     case refusedKind: {
@@ -263,6 +293,13 @@ std::optional<OnlineMessage> decodeOnline(const std::uint8_t* data, std::size_t 
         if (pace.firstRange < 1 || pace.laterRange < 1) {
             return std::nullopt;
         }
+        start.round = in.u32();
+        for (int& wins : start.wins) {
+            wins = in.u8();
+            if (wins > mostTarget) {
+                return std::nullopt;
+            }
+        }
         message = start;
         break;
     }
@@ -287,6 +324,25 @@ std::optional<OnlineMessage> decodeOnline(const std::uint8_t* data, std::size_t 
     case goKind:
         message = GoMessage{};
         break;
+    case backKind: {
+        BackMessage back;
+        back.machine = in.u8();
+        back.round = in.u32();
+        bool any = false;
+        for (SeatHolder& holder : back.holder) {
+            const std::uint8_t value = in.u8();
+            if (value > static_cast<std::uint8_t>(SeatHolder::Computer)) {
+                return std::nullopt;
+            }
+            holder = static_cast<SeatHolder>(value);
+            any = any || holder != SeatHolder::Empty;
+        }
+        if (back.machine < 1 || back.machine >= mostMachineNumbers || !any) {
+            return std::nullopt;
+        }
+        message = back;
+        break;
+    }
     case roundKind: {
         RoundMessage round;
         round.index = in.u32();

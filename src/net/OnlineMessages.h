@@ -16,8 +16,9 @@ constexpr std::uint32_t onlineProtocol = 2;
 // No online game has more machines with players than seats.
 constexpr int mostMachines = 4;
 // Machine numbers a game hands out: a server is machine 0 and holds no
-// seat, and a machine that leaves keeps its number.
-constexpr int mostMachineNumbers = 8;
+// seat, a machine that leaves keeps its number, and machines that only
+// watch have numbers too.
+constexpr int mostMachineNumbers = 16;
 
 // The room on a server of a machine that names none.
 constexpr const char* defaultRoomName = "main";
@@ -35,6 +36,8 @@ struct OnlineLobby {
     int target = 5;
     // Machines in the game by number, and whether each is still there.
     std::vector<bool> present{true};
+    // Machines that only watch, by number: they never hold a seat.
+    std::vector<bool> watching{false};
     // The machine that picks the mode and starts: the host, or on a server
     // the first machine still there (-1 before anyone came).
     int leader = 0;
@@ -64,9 +67,17 @@ struct HelloMessage {
     std::string version;
     // The room asked for, when the host is a server.
     std::string room;
+    // Only to watch, taking no seat; allowed while the game is under way.
+    bool watch = false;
+    // A machine whose connection dropped comes back with what the host gave
+    // it when it first came (0: a newcomer).
+    std::uint64_t rejoin = 0;
 };
 struct WelcomeMessage {
     std::uint8_t machine = 0;
+    bool watching = false;
+    // What this machine says to come back should its connection drop.
+    std::uint64_t rejoin = 0;
 };
 struct RefusedMessage {
     Refusal why = Refusal::Full;
@@ -86,9 +97,20 @@ struct ModeMessage {
 struct GoMessage {};
 struct StartMessage {
     OnlinePlan plan;
+    // For a machine coming while the game is under way: the round being
+    // played and the match's wins before it.
+    std::uint32_t round = 0;
+    std::array<int, 4> wins{};
 };
 struct LeftMessage {
     std::uint8_t machine = 0;
+};
+// A machine that left has come back: it takes `seats` (by bit) again from
+// round `round` on, as `holder` held them before.
+struct BackMessage {
+    std::uint8_t machine = 0;
+    std::uint32_t round = 0;
+    std::array<SeatHolder, 4> holder{};
 };
 // A round's own message (inputs, a hash, a state), for round `index`.
 struct RoundMessage {
@@ -98,7 +120,7 @@ struct RoundMessage {
 
 using OnlineMessage =
     std::variant<HelloMessage, WelcomeMessage, RefusedMessage, LobbyMessage, ClaimMessage,
-                 StartMessage, LeftMessage, RoundMessage, ModeMessage, GoMessage>;
+                 StartMessage, LeftMessage, RoundMessage, ModeMessage, GoMessage, BackMessage>;
 
 std::vector<std::uint8_t> encodeOnline(const OnlineMessage& message);
 // Reads a message as it came off the network: anything malformed, truncated,

@@ -5,6 +5,7 @@
 #include "net/StopSignal.h"
 
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 namespace {
@@ -177,9 +178,11 @@ int runRoomServer(std::uint16_t port, std::ostream& out, std::ostream& err) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    // Processor time, for a load test's figures per room.
+    const double processor = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
     out << "stopping after " << static_cast<long>(seconds) << " s: " << ticks << " ticks, " << late
         << " late, " << server->roomTicks() << " room ticks, " << server->network().bytesSent()
-        << " bytes sent" << std::endl;
+        << " bytes sent, " << processor << " s processor time" << std::endl;
     server.reset();
     out << "stopped" << std::endl;
     return 0;

@@ -216,3 +216,80 @@ TEST(RoomServer, AMachineThatLeavesIsDrivenByTheServer) {
         EXPECT_EQ(bot->game->notices.size(), 1u) << "the players hear who left";
     }
 }
+
+// Someone who comes to watch once the match is under way is shown it from
+// the round being played: the same rounds, ending the same way, and never a
+// seat; the players do not wait for them.
+TEST(RoomServer, ALateWatcherSeesTheSameRounds) {
+    Server server;
+    BotCrowd crowd(server.room("show"), 2, 1, version);
+    crowd.matchTo = 3;
+    ASSERT_TRUE(runUntil(server, {[&] { crowd.step(); }},
+                         [&] { return crowd.bots.front()->winners.size() >= 1; }));
+    std::string error;
+    auto watcher = std::make_unique<HeadlessMachine>(
+        OnlineGame::join(server.room("show"), version, error, JoinAs{true, 0}));
+    ASSERT_TRUE(watcher->game) << error;
+    ASSERT_TRUE(runUntil(
+        server, {[&] { crowd.step(); }, [&] { watcher->step(); }},
+        [&] { return allOver(crowd) && watcher->matchOver; }, std::chrono::seconds(180)));
+    EXPECT_TRUE(watcher->game->watching);
+    EXPECT_GE(watcher->game->firstRound, 1u) << "it came after the first round";
+    const HeadlessMachine& room = *server.server->room("show");
+    expectOneMatch(crowd, &room, "show");
+    const auto from = static_cast<std::ptrdiff_t>(watcher->game->firstRound);
+    ASSERT_EQ(watcher->winners.size(), room.winners.size() - static_cast<std::size_t>(from));
+    EXPECT_TRUE(
+        std::equal(watcher->hashes.begin(), watcher->hashes.end(), room.hashes.begin() + from));
+    EXPECT_EQ(watcher->game->desyncs, 0);
+    for (int seat = 0; seat < 4; ++seat) {
+        EXPECT_NE(room.game->plan->lobby.machine[seat], watcher->game->self);
+    }
+}
+
+// A player whose connection drops comes back with what the server gave it:
+// it watches the round under way and takes its tank back from the server's
+// computer at the next one; everyone ends the match agreeing.
+TEST(RoomServer, APlayerWhoseConnectionDroppedTakesItsTankBack) {
+    Server server;
+    BotCrowd crowd(server.room("back"), 2, 1, version);
+    crowd.matchTo = 3;
+    ASSERT_TRUE(runUntil(server, {[&] { crowd.step(); }}, [&] {
+        return crowd.bots.back()->game->phase == OnlineGame::Phase::Playing &&
+               crowd.bots.back()->ticksPlayed() > 100;
+    }));
+    const std::uint64_t token = crowd.bots.back()->game->rejoinToken;
+    const int machine = crowd.bots.back()->game->self;
+    ASSERT_NE(token, 0u);
+    crowd.bots.pop_back();
+    const HeadlessMachine& room = *server.server->room("back");
+    ASSERT_TRUE(runUntil(server, {[&] { crowd.step(); }},
+                         [&] { return !room.game->lobby.present[machine]; }));
+
+    std::string error;
+    auto stranger = std::make_unique<HeadlessMachine>(
+        OnlineGame::join(server.room("back"), version, error, JoinAs{false, token + 1}));
+    auto back = std::make_unique<HeadlessMachine>(
+        OnlineGame::join(server.room("back"), version, error, JoinAs{false, token}));
+    ASSERT_TRUE(back->game && stranger->game) << error;
+    ASSERT_TRUE(runUntil(
+        server, {[&] { crowd.step(); }, [&] { back->step(); }, [&] { stranger->step(); }}, [&] {
+            return stranger->game->phase == OnlineGame::Phase::Ended &&
+                   back->game->phase == OnlineGame::Phase::Playing;
+        }));
+    EXPECT_EQ(back->game->self, machine) << "it has its number again";
+    const std::uint32_t cameAt = back->game->firstRound;
+    ASSERT_TRUE(runUntil(
+        server, {[&] { crowd.step(); }, [&] { back->step(); }},
+        [&] { return allOver(crowd) && back->matchOver; }, std::chrono::seconds(180)));
+    expectOneMatch(crowd, &room, "back");
+    const auto from = static_cast<std::ptrdiff_t>(cameAt);
+    ASSERT_EQ(back->hashes.size(), room.hashes.size() - static_cast<std::size_t>(from));
+    EXPECT_TRUE(std::equal(back->hashes.begin(), back->hashes.end(), room.hashes.begin() + from));
+    ASSERT_GT(room.winners.size(), cameAt + 1) << "a round after it came back";
+    EXPECT_EQ(room.game->plan->lobby.machine[1], machine) << "its tank is its own again";
+    EXPECT_EQ(room.game->plan->lobby.holder[1], SeatHolder::Computer);
+    EXPECT_EQ(server.log.str().find("machine 4"), std::string::npos)
+        << "the stranger never got in:\n"
+        << server.log.str();
+}
