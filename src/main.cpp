@@ -38,6 +38,7 @@ int main(int argc, char* argv[]) {
                     loading->hostOnPort = command.hostPort.value_or(defaultPort);
                 }
                 loading->addressToJoin = command.joinAddress;
+                loading->watchOnly = command.watch;
                 return loading;
             },
             command.fullscreen);

@@ -111,14 +111,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                                      : command.botSeconds) = *count;
             continue;
         }
-        if (argument == "--join") {
+        if (argument == "--join" || argument == "--watch") {
             // No host name starts with a hyphen: that is the next option.
             if (i + 1 >= arguments.size() || arguments[i + 1].rfind('-', 0) == 0) {
-                return mistaken(command, "--join needs an address, HOST[:PORT][/ROOM]");
+                return mistaken(command, argument + " needs an address, HOST[:PORT][/ROOM]");
+            }
+            if (!command.joinAddress.empty()) {
+                return mistaken(command, "only one of --join and --watch at a time");
             }
             command.joinAddress = arguments[++i];
+            command.watch = argument == "--watch";
             if (!isNetAddressText(command.joinAddress)) {
-                return mistaken(command, "--join needs an address, HOST[:PORT][/ROOM], not '" +
+                return mistaken(command, argument + " needs an address, HOST[:PORT][/ROOM], not '" +
                                              command.joinAddress + "'");
             }
             continue;
@@ -173,7 +177,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string usageText() {
     return "Usage: brakmoor [--fullscreen | --windowed]\n"
-           "               [--replay FILE | --host [PORT] | --join HOST[:PORT][/ROOM]]\n"
+           "               [--replay FILE | --host [PORT] | --join HOST[:PORT][/ROOM]\n"
+           "                | --watch HOST[:PORT][/ROOM]]\n"
            "       brakmoor --verify-replay FILE\n"
            "       brakmoor --serve [PORT]\n"
            "       brakmoor --bot HOST[:PORT]/ROOM [--bots N] [--rooms R] [--seconds S]\n"
@@ -189,6 +194,9 @@ std::string usageText() {
            "  --join HOST[:PORT][/ROOM]\n"
            "                join the online game at HOST after loading; on a\n"
            "                server, in ROOM (made when nobody is in it yet)\n"
+           "  --watch HOST[:PORT][/ROOM]\n"
+           "                the same, only to watch: no seat, and a game under\n"
+           "                way may be joined\n"
            "  --serve [PORT]  hold rooms of online games on PORT (default 27272),\n"
            "                without a window, sound or resources, until stopped\n"
            "  --bot HOST[:PORT]/ROOM\n"

@@ -20,8 +20,10 @@ struct CommandLine {
     // free one) or the game's usual port (then `hostPort` is empty).
     bool host = false;
     std::optional<std::uint16_t> hostPort;
-    // --join HOST[:PORT][/ROOM]: join the online game there after loading.
+    // --join HOST[:PORT][/ROOM]: join the online game there after loading;
+    // --watch HOST[:PORT][/ROOM]: the same, only to watch.
     std::string joinAddress;
+    bool watch = false;
     // --serve [PORT]: hold rooms of online games without a window until
     // stopped.
     bool serve = false;

@@ -122,6 +122,7 @@ std::unique_ptr<OnlineGame> OnlineGame::join(const NetAddress& address, const st
     }
     auto game = std::make_unique<OnlineGame>(std::move(link), version);
     game->hostAddress = toString(address);
+    game->address = address;
     game->room = address.room;
     game->joinAs = as;
     return game;
@@ -428,7 +429,14 @@ void OnlineGame::applyClaim(int machine, int seat, SeatHolder holder) {
     sendLobby();
 }
 
+bool OnlineGame::mayComeBack() const {
+    return !isHost() && phase == Phase::Ended && plan && rejoinToken != 0 && refusal.empty();
+}
+
 void OnlineGame::claim(int seat, SeatHolder holder) {
+    if (watching) {
+        return;
+    }
     if (isHost()) {
         applyClaim(NetPeer::host, seat, holder);
     } else if (phase == Phase::Lobby && !peers.empty()) {

@@ -72,6 +72,10 @@ public:
     bool leads() const { return self >= 0 && lobby.leader == self; }
     // The room asked for on a server ("" for a game a machine hosts).
     const std::string& roomName() const { return room; }
+    // Where this machine joined, to join again.
+    const NetAddress& joinedAt() const { return address; }
+    // This machine played and lost its connection: it may come back.
+    bool mayComeBack() const;
     // Machines with players in the game now.
     int machinesPresent() const;
     // This machine's number: 0 for the host, from 1 for the others once
@@ -168,6 +172,7 @@ private:
     NetLink* link;
     std::string version;
     // The room asked for when joining a server, and how.
+    NetAddress address;
     std::string room;
     JoinAs joinAs;
     // The host: what each machine says to come back (by number), and the

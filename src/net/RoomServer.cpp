@@ -4,6 +4,7 @@
 #include "net/OnlineMessages.h"
 #include "net/StopSignal.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -135,14 +136,15 @@ void RoomServer::noteComings(const std::string& name, Room& room) {
 
 void RoomServer::closeEmptyRooms() {
     for (auto it = rooms.begin(); it != rooms.end();) {
-        const OnlineGame& game = *it->second.machine->game;
-        bool anyone = game.machinesPresent() > 0;
-        for (const auto& [peer, name] : roomOf) {
-            anyone = anyone || name == it->first;
-        }
-        if (anyone) {
+        // Anyone there but the server, playing or watching; a connection
+        // turned away does not keep a room open.
+        const std::vector<bool>& present = it->second.machine->game->lobby.present;
+        if (std::find(present.begin() + 1, present.end(), true) != present.end()) {
             ++it;
             continue;
+        }
+        for (auto peer = roomOf.begin(); peer != roomOf.end();) {
+            peer = peer->second == it->first ? roomOf.erase(peer) : std::next(peer);
         }
         closedRoomTicks += it->second.machine->ticksPlayed();
         log << "room " << it->first << " closed" << std::endl;

@@ -82,8 +82,8 @@ std::string rememberedForm(const NetAddress& address) {
 } // namespace
 
 JoinScene::JoinScene(std::string address)
-    : field(std::move(address)), joinGame([](const NetAddress& to, std::string& error) {
-          return OnlineGame::join(to, gameVersion(), error);
+    : field(std::move(address)), joinGame([this](const NetAddress& to, std::string& error) {
+          return OnlineGame::join(to, gameVersion(), error, as);
       }),
       listener(std::make_unique<LanListener>()) {
     escapeAction = "menu";
@@ -184,6 +184,10 @@ void JoinScene::keyPressed(sf::Keyboard::Key key) {
     case sf::Keyboard::Enter:
         join();
         break;
+    case sf::Keyboard::Tab:
+        as.watch = !as.watch;
+        playSound("menu/select");
+        break;
     default:
         break;
     }
@@ -240,7 +244,7 @@ void JoinScene::draw(sf::RenderTarget& target) {
     panel.setOutlineColor(panelEdge);
     target.draw(panel);
 
-    sf::Text title("Join a game", font, titleSize);
+    sf::Text title(as.watch ? "Watch a game" : "Join a game", font, titleSize);
     title.setOrigin(title.getLocalBounds().width / 2, 0);
     title.setPosition(size.x / 2, top);
     target.draw(title);
@@ -252,7 +256,7 @@ void JoinScene::draw(sf::RenderTarget& target) {
         target.draw(text);
     };
 
-    heading("Address (host or host:port)", addressHeadingTop);
+    heading("Address (host, host:port, or a server's host/room)", addressHeadingTop);
     sf::RectangleShape box({panelWidth - 2 * (margin - fieldEdgeWidth), fieldHeight});
     box.setPosition(x0 + margin - fieldEdgeWidth, top + fieldTop);
     box.setFillColor(fieldFill);
@@ -342,8 +346,10 @@ void JoinScene::draw(sf::RenderTarget& target) {
         cell(row.address, addressColumn, addressRoom);
     }
 
-    sf::Text hint("Type an address, or Up / Down to choose.  Enter: join.  Escape: menu", font,
-                  hintSize);
+    sf::Text hint(std::string("Type an address, or Up / Down to choose.  Enter: ") +
+                      (as.watch ? "watch" : "join") + ".  Tab: " + (as.watch ? "play" : "watch") +
+                      " instead.  Escape: menu",
+                  font, hintSize);
     hint.setFillColor(quietText);
     fit(hint, panelWidth - 2 * margin);
     hint.setOrigin(hint.getLocalBounds().width / 2, 0);

@@ -4,6 +4,7 @@
 #include "app/StateReport.h"
 #include "net/LanBeacon.h"
 #include "net/NetLink.h"
+#include "net/OnlineGame.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,12 +12,11 @@
 #include <string>
 #include <vector>
 
-class OnlineGame;
-
-// Where a player says which online game to join: a field for "host[:port]",
-// the addresses joined last (most recent first) and the games heard on the
-// local network. Up and Down walk the lists and put the chosen address in
-// the field, Enter joins what the field holds, Escape goes back to the menu.
+// Where a player says which online game to join: a field for
+// "host[:port][/room]", the addresses joined last (most recent first) and
+// the games heard on the local network. Up and Down walk the lists and put
+// the chosen address in the field, Enter joins what the field holds (Tab:
+// to play or only to watch), Escape goes back to the menu.
 class JoinScene : public Scene {
 public:
     using JoinFunction =
@@ -61,6 +61,8 @@ public:
     std::string problem;
     // How joining is done; tests put their own.
     JoinFunction joinGame;
+    // To play or only to watch (Tab switches).
+    JoinAs as;
     // Hears the games on the local network; null when the port is taken.
     std::unique_ptr<LanListener> listener;
     // Panel offset in window heights; 1 is just below the window.

@@ -108,7 +108,7 @@ std::unique_ptr<Scene> LoadingScene::firstScene() const {
         return hostOnlineGame(*hostOnPort);
     }
     if (!addressToJoin.empty()) {
-        return joinOnlineGame(addressToJoin);
+        return joinOnlineGame(addressToJoin, JoinAs{watchOnly, 0});
     }
     if (!replayToWatch.empty()) {
         return watchReplayFile(replayToWatch, "menu");

@@ -30,6 +30,8 @@ public:
     // Or an online game to host (on this port) or join (at this address).
     std::optional<std::uint16_t> hostOnPort;
     std::string addressToJoin;
+    // Join it only to watch.
+    bool watchOnly = false;
 
 private:
     // What loading leads to: the title, or what the command line asked for.

@@ -2,8 +2,10 @@
 
 #include "app/Actions.h"
 #include "app/AppState.h"
+#include "app/BuildInfo.h"
 #include "app/Colours.h"
 #include "app/KeyNames.h"
+#include "app/Sound.h"
 #include "assets/Resources.h"
 #include "game/Match.h"
 #include "game/Player.h"
@@ -17,6 +19,7 @@
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Text.hpp>
 #include <cctype>
+#include <iostream>
 
 namespace {
 
@@ -103,8 +106,13 @@ void OnlineLobbyScene::update() {
     if (online->phase == OnlineGame::Phase::Playing && !started) {
         started = true;
         const OnlineLobby& plan = online->plan->lobby;
+        std::shared_ptr<Match> match = plan.match ? std::make_shared<Match>(plan.target) : nullptr;
+        if (match) {
+            // Come while the match was under way: its score so far.
+            match->wins = online->firstWins;
+        }
         changeScene(std::make_unique<Transition>(
-            onlineRound(online, 0, plan.match ? std::make_shared<Match>(plan.target) : nullptr)));
+            onlineRound(online, online->firstRound, std::move(match))));
     }
     // The host's start bar: it runs while two or more seats are taken and
     // nothing changes.
@@ -172,7 +180,24 @@ void OnlineLobbyScene::controllerPressed(int player, PadInput input) {
     }
 }
 
+void OnlineLobbyScene::comeBack() {
+    std::string error;
+    std::unique_ptr<OnlineGame> again = OnlineGame::join(online->joinedAt(), gameVersion(), error,
+                                                         JoinAs{false, online->rejoinToken});
+    if (!again) {
+        playSound("menu/deactivate");
+        std::cerr << "brakmoor: cannot join again: " << error << std::endl;
+        return;
+    }
+    playSound("menu/activate");
+    changeScene(std::make_unique<Transition>(std::make_unique<OnlineLobbyScene>(std::move(again))));
+}
+
 void OnlineLobbyScene::keyPressed(sf::Keyboard::Key key) {
+    if (key == sf::Keyboard::Enter && online->mayComeBack()) {
+        comeBack();
+        return;
+    }
     if (online->phase != OnlineGame::Phase::Lobby) {
         return;
     }
@@ -238,7 +263,9 @@ void OnlineLobbyScene::draw(sf::RenderTarget& target) {
             problem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
         }
         target.draw(line(problem, seatSize, problemColour, centre, size.y * 0.45f));
-        target.draw(line("Escape: back to the menu", hintSize, hintColour, centre, size.y * hintY));
+        target.draw(line(online->mayComeBack() ? "Enter: join again    Escape: back to the menu"
+                                               : "Escape: back to the menu",
+                         hintSize, hintColour, centre, size.y * hintY));
         return;
     }
     if (online->phase == OnlineGame::Phase::Connecting) {

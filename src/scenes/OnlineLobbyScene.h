@@ -42,6 +42,8 @@ private:
     std::string holderText(int seat) const;
     // Takes a free seat for `holder`, or gives back or changes one of ours.
     void toggle(int seat, SeatHolder holder);
+    // Joins the same game again after the connection dropped mid-game.
+    void comeBack();
 
     ReportedState reported;
     // The host tells the local network about its game while seats are free.

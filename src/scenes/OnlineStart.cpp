@@ -22,8 +22,9 @@ std::unique_ptr<Scene> hostOnlineGame(std::uint16_t port) {
     return std::make_unique<Transition>(std::make_unique<OnlineLobbyScene>(std::move(game)));
 }
 
-std::unique_ptr<Scene> joinOnlineGame(const std::string& address) {
+std::unique_ptr<Scene> joinOnlineGame(const std::string& address, JoinAs as) {
     auto scene = std::make_unique<JoinScene>(address);
+    scene->as = as;
     if (std::unique_ptr<Scene> lobby =
             JoinScene::joinAddress(address, scene->joinGame, scene->problem)) {
         return lobby;

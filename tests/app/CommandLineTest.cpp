@@ -252,7 +252,7 @@ TEST(CommandLineParse, AddressesAreJudgedAsTheJoinScreenJudgesThem) {
     }
 }
 
-TEST(CommandLineParse, ServeAndBotsStartWithoutTheGame) {
+TEST(CommandLineParse, ServeBotsAndWatchStartAsAsked) {
     struct Case {
         std::vector<std::string> arguments;
         CommandLine::Request request;
@@ -330,6 +330,14 @@ TEST(CommandLineParse, ServeAndBotsStartWithoutTheGame) {
             EXPECT_EQ(answerWithoutWindow(command, out, err), std::nullopt);
         }
     }
+    const CommandLine watching = parseCommandLine({"--watch", "srv:4000/r", "--windowed"});
+    EXPECT_EQ(watching.request, Request::Play);
+    EXPECT_TRUE(watching.watch);
+    EXPECT_EQ(watching.joinAddress, "srv:4000/r");
+    EXPECT_EQ(parseCommandLine({"--join", "a", "--watch", "b"}).mistake,
+              "brakmoor: only one of --join and --watch at a time");
+    EXPECT_EQ(parseCommandLine({"--watch", "a b"}).mistake,
+              "brakmoor: --watch needs an address, HOST[:PORT][/ROOM], not 'a b'");
 }
 
 // What each request prints where, and the exit status it ends with.
