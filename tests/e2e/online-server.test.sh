@@ -3,6 +3,8 @@
 # resources, holds three rooms of four bots and a room where the real game
 # plays a bot, writes a line for each room and machine that comes and goes,
 # and ends cleanly on SIGTERM (under the sanitizers: with nothing leaked).
+# The game's connection drops mid-match and it comes back; another game
+# watches a bots' room already under way.
 source "$(dirname "$0")/lib.sh"
 
 SERVER_PID=""
@@ -24,7 +26,7 @@ port=$(sed -n 's/^serving on port \([0-9]*\)$/\1/p' "$WORK/server/server.log")
 log "serving on port $port"
 
 (cd "$WORK/bots" && exec env -u DISPLAY "$GAME" --bot "127.0.0.1:$port/load" --bots 4 --rooms 3 \
-    --seconds 30 >bots.log 2>bots.err) &
+    >bots.log 2>bots.err) &
 BOTS_PID=$!
 
 # The game joins room "friends" first, so it leads: its computer takes
@@ -43,12 +45,39 @@ wait_state "online lobby - c1 - - quick" 30
 FRIEND_PID=$!
 wait_state "online lobby c2 c1 - - quick" 60
 wait_state "round over, .*" 180
+
+# The game stops answering long enough for the server to let it go; it
+# comes back with Enter, watches the round under way and then plays again.
+kill -STOP "$GAME_PID"
+wait_until 30 "the server to let the game go" grep -q '^room friends: machine 1 left$' \
+    "$WORK/server/server.log"
+kill -CONT "$GAME_PID"
+wait_state "online ended" 30
+key Return
+wait_state "round (playing|over, .*)" 60
+wait_until 30 "the server to take the game back" \
+    bash -c "[ \$(grep -c '^room friends: machine 1 joined' '$WORK/server/server.log') -eq 2 ]"
+wait_state "round over, .*" 180
 key Escape
 wait_state "menu main menu" 60
 key Down Down Down Return
 expect_exit 0
 
-wait_until 120 "the bots to end" bash -c "! kill -0 $BOTS_PID 2>/dev/null"
+# Another game watches a room of bots that has been playing for a while.
+mark_now
+(cd "$WORK" && exec "$GAME" --watch "127.0.0.1:$port/load-2" >>"$WORK/stdout.log" 2>>"$WORK/stderr.log") &
+GAME_PID=$!
+wait_window
+wait_state "round over, .*" 180
+key Escape
+wait_state "menu main menu" 60
+key Down Down Down Return
+expect_exit 0
+grep -q '^room load-2: machine 5 joined' "$WORK/server/server.log" ||
+    fail "the watcher did not come into load-2: $(cat "$WORK/server/server.log")"
+
+kill -TERM "$BOTS_PID"
+wait_until 60 "the bots to end" bash -c "! kill -0 $BOTS_PID 2>/dev/null"
 bots_status=0
 wait "$BOTS_PID" || bots_status=$?
 BOTS_PID=""
