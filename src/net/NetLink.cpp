@@ -97,7 +97,9 @@ std::unique_ptr<NetLink> NetLink::listen(std::uint16_t port, std::size_t peerLim
         error = "port " + std::to_string(port) + " is in use or cannot be opened";
         return nullptr;
     }
-    return std::make_unique<NetLink>(host);
+    auto link = std::make_unique<NetLink>(host);
+    link->eventsPerPoll = std::max(link->eventsPerPoll, 4 * peerLimit);
+    return link;
 }
 
 std::unique_ptr<NetLink> NetLink::connect(const NetAddress& to, std::string& error) {
@@ -137,7 +139,7 @@ int NetLink::adopt(ENetPeer* peer) {
 std::vector<NetEvent> NetLink::poll() {
     std::vector<NetEvent> events;
     ENetEvent event;
-    while (events.size() < static_cast<std::size_t>(eventsPerPoll) &&
+    while (events.size() < eventsPerPoll &&
            enet_host_service(host, &event, 0) > 0) {
         const int id = static_cast<int>(reinterpret_cast<std::uintptr_t>(event.peer->data));
         switch (event.type) {

@@ -62,9 +62,8 @@ public:
     NetLink(const NetLink&) = delete;
     NetLink& operator=(const NetLink&) = delete;
 
-    // What happened since the last call. A connection that sends more than
-    // `eventsPerPoll` in one go is not read further this time, so one
-    // sender cannot hold the game up.
+    // What happened since the last call, up to `eventsPerPoll` events: the
+    // rest wait for the next call, so that a flood cannot hold the game up.
     std::vector<NetEvent> poll();
     void send(int peer, NetChannel channel, const std::vector<std::uint8_t>& bytes);
     // Closes a connection politely (it gets a Disconnected event).
@@ -80,7 +79,9 @@ public:
     long bytesSent() const;
     long datagramsSent() const;
 
-    static constexpr int eventsPerPoll = 4096;
+    // Events read in one poll at most: a few for each connection it may
+    // have, so that a flood cannot hold a frame up for long.
+    std::size_t eventsPerPoll = 4096;
 
 private:
     int adopt(_ENetPeer* peer);
