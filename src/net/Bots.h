@@ -26,6 +26,7 @@ public:
     int matchTo = 0;
     // Why bots could not start or were turned away, one line each.
     std::vector<std::string> problems;
+    // The seats taken before a room's first bot starts it.
     int perRoom;
 
 private:

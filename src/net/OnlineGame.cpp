@@ -182,6 +182,9 @@ void OnlineGame::service() {
 }
 
 void OnlineGame::sendDue() {
+    if (isHost() && phase == Phase::Playing) {
+        letGoOfStuckMachines();
+    }
     sendRoundPackets();
     // A server flushes its shared link once for all its rooms.
     if (ownLink) {
@@ -492,6 +495,41 @@ bool OnlineGame::startPlay() {
         link->flush();
     }
     return true;
+}
+
+void OnlineGame::letGoOfStuckMachines() {
+    if (!current.peer) {
+        return;
+    }
+    const RollbackSession& session = current.peer->session();
+    const std::uint32_t confirmed = session.confirmedTick();
+    if (confirmed != lastConfirmed || session.decided()) {
+        lastConfirmed = confirmed;
+        framesStuck = 0;
+        return;
+    }
+    if (++framesStuck < stuckLimitFrames) {
+        return;
+    }
+    framesStuck = 0;
+    // The machines whose inputs are known least far hold everyone up.
+    std::uint32_t least = ~0u;
+    for (int seat = 0; seat < 4; ++seat) {
+        const int machine = plan->lobby.machine[seat];
+        if (machine > 0 && connectionOf(machine) != 0) {
+            least = std::min(least, session.knownInputs(seat));
+        }
+    }
+    for (int seat = 0; seat < 4; ++seat) {
+        const int machine = plan->lobby.machine[seat];
+        if (machine > 0 && connectionOf(machine) != 0 && session.knownInputs(seat) == least) {
+            std::cerr << "brakmoor: machine " << machine << " sent no inputs for "
+                      << stuckLimitFrames / 60 << " s: letting it go" << std::endl;
+            const int peer = connectionOf(machine);
+            machineLeft(machine);
+            link->close(peer);
+        }
+    }
 }
 
 void OnlineGame::sendLobby() {

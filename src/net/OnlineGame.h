@@ -119,6 +119,11 @@ public:
     // Seats whose machine has left, now this host's to give to the computer.
     std::vector<int> takeSeatsToDrive();
 
+    // The host: when no tick of the round has been confirmed for this many
+    // frames, the machines furthest behind are let go, so that a machine
+    // that keeps its connection but sends no inputs cannot stop a game.
+    long stuckLimitFrames = 10 * 60;
+
     // Figures for tests and the benchmark.
     long desyncs = 0;
     long refusedMessages = 0;
@@ -163,6 +168,8 @@ private:
     void noteLeaving(int machine);
     void sendLobby();
     void sendToAll(NetChannel channel, const std::vector<std::uint8_t>& bytes);
+    // The host: lets go of machines that hold the round up.
+    void letGoOfStuckMachines();
     void sendRoundPackets();
     int machineOf(int peer) const;
     void end(std::string why);
@@ -198,5 +205,8 @@ private:
     // The figures of the rounds before the current one, and when play began.
     Figures earlier;
     std::chrono::steady_clock::time_point playStarted;
+    // The host: the confirmed tick last seen, and frames since it moved.
+    std::uint32_t lastConfirmed = 0;
+    long framesStuck = 0;
     std::vector<int> seatsToDrive;
 };

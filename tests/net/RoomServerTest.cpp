@@ -293,3 +293,42 @@ TEST(RoomServer, APlayerWhoseConnectionDroppedTakesItsTankBack) {
         << "the stranger never got in:\n"
         << server.log.str();
 }
+
+// A machine that keeps its connection but never sends an input would hold
+// its room up for ever: the server lets it go, the computer drives its
+// tank, and the others play the match to its end.
+TEST(RoomServer, AMachineThatSendsNoInputsIsLetGo) {
+    Server server;
+    BotCrowd crowd(server.room("stuck"), 2, 1, version);
+    crowd.matchTo = 1;
+    // The leading bot starts once the silent machine has its seat too.
+    crowd.perRoom = 3;
+    std::string error;
+    std::unique_ptr<NetLink> silent = NetLink::connect(server.room("stuck"), error);
+    ASSERT_TRUE(silent) << error;
+    bool closed = false;
+    const auto keepConnected = [&] {
+        for (const NetEvent& event : silent->poll()) {
+            if (event.kind == NetEvent::Kind::Connected) {
+                silent->send(event.peer, NetChannel::Control,
+                             encodeOnline(HelloMessage{onlineProtocol, version, "stuck"}));
+                // The last seat, so the bots have theirs.
+                silent->send(event.peer, NetChannel::Control,
+                             encodeOnline(ClaimMessage{3, SeatHolder::Person}));
+            }
+            closed = closed || event.kind == NetEvent::Kind::Disconnected;
+        }
+    };
+    ASSERT_TRUE(runUntil(server, {[&] { crowd.step(); }, keepConnected}, [&] {
+        const HeadlessMachine* room = server.server->room("stuck");
+        return room && room->game->lobby.seatsTaken() == 3;
+    }));
+    ASSERT_TRUE(runUntil(
+        server, {[&] { crowd.step(); }, keepConnected}, [&] { return closed && allOver(crowd); },
+        std::chrono::seconds(120)));
+    expectOneMatch(crowd, server.server->room("stuck"), "stuck");
+    EXPECT_NE(server.log.str().find("room stuck: machine 3 left"), std::string::npos)
+        << server.log.str();
+    EXPECT_EQ(server.server->room("stuck")->game->plan->lobby.machine[3], 0)
+        << "the server's computer drives the silent machine's tank";
+}
