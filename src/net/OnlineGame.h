@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class PortMapping;
+
 // One machine's part in an online game, from joining to the end: the link
 // to the host (or, on the host, to everyone), the shared join screen, and
 // each round's peer. Serviced once a frame by the scene on screen, which
@@ -64,6 +66,9 @@ public:
     // Why the game ended for this machine (refused, the host left, nobody
     // answered), for the screen and one line on stderr.
     std::string problem;
+    // A game hosted from the game itself asks the router to forward its
+    // port for as long as it lasts.
+    std::unique_ptr<PortMapping> portMapping;
     // Things everyone should read, such as who left; the scene takes them.
     std::vector<std::string> notices;
 
