@@ -110,14 +110,12 @@ std::vector<std::string> portMappingLines(const PortMapping::Status& status) {
 
 std::string portMappingLine(const PortMapping::Status& status) {
     std::string line;
-    for (const std::string& part : portMappingLines(status)) {
-        if (!line.empty()) {
-            line += ": ";
-            line += static_cast<char>(std::tolower(static_cast<unsigned char>(part[0])));
-            line += part.substr(1);
-        } else {
-            line = part;
+    for (std::string part : portMappingLines(status)) {
+        // Each part starts in lower case, as stderr's lines do.
+        if (!part.empty()) {
+            part[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(part[0])));
         }
+        line += (line.empty() ? "" : ": ") + part;
     }
     return line;
 }

@@ -88,5 +88,5 @@ bool isPublicIpv4(const std::string& address);
 // What the host's join screen says about the port, one or two lines: where
 // friends connect, or that they cannot from outside and why.
 std::vector<std::string> portMappingLines(const PortMapping::Status& status);
-// The same as one line, for stderr.
+// The same as one line in lower case, for stderr ("friends type ...").
 std::string portMappingLine(const PortMapping::Status& status);

@@ -42,8 +42,8 @@ constexpr float barWidth = 0.5f;
 constexpr float barHeight = 12.0f;
 constexpr float hintY = 0.90f;
 // The host's word on the router, between the title and the seats.
-constexpr float routerY = 0.19f;
-constexpr float routerStep = 0.045f;
+constexpr float routerY = 0.18f;
+constexpr float routerStep = 0.04f;
 const sf::Color routerGoodColour(150, 230, 150);
 
 sf::Text line(const std::string& string, unsigned size, sf::Color colour, float x, float y) {

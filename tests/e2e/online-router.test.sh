@@ -31,7 +31,7 @@ ROUTER_PID=$!
 wait_until 10 "the fake router to listen" grep -q '^router at ' "$WORK/router.log"
 url=$(sed -n 's/^router at //p' "$WORK/router.log")
 BRAKMOOR_ROUTER_URL="$url" host_game
-wait_state "online router Friends type 203\.0\.113\.7:$PORT" 30
+wait_state "online router friends type 203\.0\.113\.7:$PORT" 30
 grep -q "^call AddPortMapping port=$PORT protocol=UDP client=127.0.0.1 " "$WORK/router.log" ||
     fail "the router was not asked for port $PORT: $(cat "$WORK/router.log")"
 [ "$(grep -c 'brakmoor: friends type' "$WORK/stderr.log")" -eq 1 ] &&
@@ -46,7 +46,7 @@ grep -q "^call DeletePortMapping port=$PORT protocol=UDP " "$WORK/router.log" ||
 
 # No router at all (lib.sh points the game at a port where nothing listens).
 host_game
-wait_state "online router No router answered: friends outside this network cannot join unless port $PORT \(UDP\) is forwarded to this machine" 30
+wait_state "online router no router answered: friends outside this network cannot join unless port $PORT \(UDP\) is forwarded to this machine" 30
 [ "$(grep -c '^brakmoor: no router answered' "$WORK/stderr.log")" -eq 1 ] ||
     fail "standard error lacks the one line on the router: $(cat "$WORK/stderr.log")"
 import -window "$WID" "$ARTIFACTS/$TEST_NAME-no-router.png" 2>/dev/null || true
