@@ -142,6 +142,14 @@ PortMapping::~PortMapping() {
     }
 }
 
+bool PortMapping::canAskRouters() {
+#ifdef BRAKMOOR_PORT_MAPPING
+    return true;
+#else
+    return false;
+#endif
+}
+
 PortMapping::Status PortMapping::status() const {
     std::lock_guard<std::mutex> lock(mutex);
     return current;

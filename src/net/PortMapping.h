@@ -59,6 +59,9 @@ public:
     PortMapping& operator=(const PortMapping&) = delete;
 
     Status status() const;
+    // Whether this build can ask routers at all (else every mapping is
+    // Unavailable at once).
+    static bool canAskRouters();
 
 private:
     void run();

@@ -21,7 +21,12 @@ constexpr auto settleLimit = 30s;
 
 class PortMappingTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(enet_initialize(), 0); }
+    void SetUp() override {
+        if (!PortMapping::canAskRouters()) {
+            GTEST_SKIP() << "built without port mapping (BRAKMOOR_PORT_MAPPING=OFF)";
+        }
+        ASSERT_EQ(enet_initialize(), 0);
+    }
 
     // The status once the worker has an answer (still Asking after the
     // limit fails the test).

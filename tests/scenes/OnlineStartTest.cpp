@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "app/Loop.h"
 #include "net/OnlineGame.h"
+#include "net/PortMapping.h"
 #include "scenes/JoinScene.h"
 #include "scenes/MenuScene.h"
 #include "scenes/MessageScene.h"
@@ -91,6 +92,9 @@ TEST_F(OnlineStart, HostingOnAFreePortRevealsTheSharedJoinScreen) {
 
 TEST_F(OnlineStart, HostingAsksTheRouterForItsPortUntilHostingEnds) {
     using namespace std::chrono_literals;
+    if (!PortMapping::canAskRouters()) {
+        GTEST_SKIP() << "built without port mapping (BRAKMOOR_PORT_MAPPING=OFF)";
+    }
     ASSERT_EQ(enet_initialize(), 0);
     FakeRouter router;
     ScopedVariable url(routerUrlVariable, router.descriptionUrl());
