@@ -3,7 +3,7 @@
 
 BRAKMOOR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
-BRAKMOOR_PACKAGES=(build-essential cmake libsfml-dev libenet-dev libgtest-dev libbenchmark-dev
+BRAKMOOR_PACKAGES=(build-essential cmake libsfml-dev libenet-dev libminiupnpc-dev libgtest-dev libbenchmark-dev
                    xvfb xauth libgl1-mesa-dri xdotool xautomation imagemagick
                    libx11-dev appstream desktop-file-utils man-db file)
 

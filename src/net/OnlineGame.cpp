@@ -2,6 +2,7 @@
 
 #include "game/Player.h"
 #include "net/Packets.h"
+#include "net/PortMapping.h"
 
 #include <algorithm>
 #include <iostream>

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class PortMapping;
+
 // How a machine joins an online game: to play, to watch, or back after its
 // connection dropped, with what the host gave it then.
 struct JoinAs {
@@ -85,6 +87,9 @@ public:
     // Why the game ended for this machine (refused, the host left, nobody
     // answered), for the screen and one line on stderr.
     std::string problem;
+    // A game hosted from the game itself asks the router to forward its
+    // port for as long as it lasts.
+    std::unique_ptr<PortMapping> portMapping;
     // Things everyone should read, such as who left; the scene takes them.
     std::vector<std::string> notices;
 

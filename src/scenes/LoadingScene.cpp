@@ -97,7 +97,10 @@ void LoadingScene::update() {
         Resources::requireSounds(soundsToCheck);
     }
     if (fadeAlpha >= fadeOpaque) {
-        changeScene(firstScene());
+        if (!firstSceneMade) {
+            firstSceneMade = true;
+            changeScene(firstScene());
+        }
     } else {
         fadeAlpha = std::min(fadeAlpha + fadeStep, fadeOpaque);
     }

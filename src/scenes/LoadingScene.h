@@ -38,6 +38,9 @@ private:
     std::unique_ptr<Scene> firstScene() const;
     std::vector<std::string> soundsToCheck;
     bool soundsChecked = false;
+    // Made once: another tick before the hand-over must not host or join a
+    // second time.
+    bool firstSceneMade = false;
 };
 
 // Every line of the tips file, in order; none when it is missing or empty.

@@ -12,6 +12,7 @@
 #include "game/TankInput.h"
 #include "net/LanBeacon.h"
 #include "net/OnlineGame.h"
+#include "net/PortMapping.h"
 #include "scenes/GameScene.h"
 #include "scenes/MatchOverScene.h"
 #include "scenes/Transition.h"
@@ -43,6 +44,10 @@ constexpr float barY = 0.78f;
 constexpr float barWidth = 0.5f;
 constexpr float barHeight = 12.0f;
 constexpr float hintY = 0.90f;
+// The host's word on the router, between the title and the seats.
+constexpr float routerY = 0.18f;
+constexpr float routerStep = 0.04f;
+const sf::Color routerGoodColour(150, 230, 150);
 
 sf::Text line(const std::string& string, unsigned size, sf::Color colour, float x, float y) {
     sf::Text text(string, Resources::getFont("clean"),
@@ -101,6 +106,9 @@ void OnlineLobbyScene::update() {
         portSaid = true;
         reported.set("online hosting on port " + std::to_string(online->port()));
         return;
+    }
+    if (online->portMapping) {
+        routerReported.set("online router " + portMappingLine(online->portMapping->status()));
     }
     const OnlineLobby& lobby = online->lobby;
     if (online->phase == OnlineGame::Phase::Playing && !started) {
@@ -283,6 +291,17 @@ void OnlineLobbyScene::draw(sf::RenderTarget& target) {
                   ": machine " + std::to_string(online->self)
             : "Joined as machine " + std::to_string(online->self + 1);
     target.draw(line(title, titleSize, textColour, centre, size.y * titleY));
+    if (online->portMapping) {
+        const PortMapping::Status mapping = online->portMapping->status();
+        const sf::Color colour = mapping.state == PortMapping::State::Asking   ? hintColour
+                                 : mapping.state == PortMapping::State::Mapped ? routerGoodColour
+                                                                               : problemColour;
+        float y = routerY;
+        for (const std::string& text : portMappingLines(mapping)) {
+            target.draw(line(text, hintSize, colour, centre, size.y * y));
+            y += routerStep;
+        }
+    }
     for (int seat = 0; seat < 4; ++seat) {
         const std::string text =
             std::string(playerColourNames[seat + 1]) + ":  " + holderText(seat);

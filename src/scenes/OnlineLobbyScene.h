@@ -46,6 +46,8 @@ private:
     void comeBack();
 
     ReportedState reported;
+    // The host's word on the router, reported apart from the seats.
+    ReportedState routerReported;
     // The host tells the local network about its game while seats are free.
     std::unique_ptr<LanAnnouncer> announcer;
     std::string announcedName;

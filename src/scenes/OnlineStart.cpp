@@ -2,11 +2,13 @@
 
 #include "app/BuildInfo.h"
 #include "net/OnlineGame.h"
+#include "net/PortMapping.h"
 #include "scenes/JoinScene.h"
 #include "scenes/MessageScene.h"
 #include "scenes/OnlineLobbyScene.h"
 #include "scenes/Transition.h"
 
+#include <cstdlib>
 #include <iostream>
 
 std::unique_ptr<Scene> hostOnlineGame(std::uint16_t port) {
@@ -19,6 +21,11 @@ std::unique_ptr<Scene> hostOnlineGame(std::uint16_t port) {
         std::cerr << "brakmoor: cannot host a game: " << error << std::endl;
         return std::make_unique<MessageScene>("Cannot host a game", error);
     }
+    // Friends outside this network can only reach it through the router.
+    // Tests name a router of their own to ask instead of searching the
+    // network for one.
+    const char* router = std::getenv(routerUrlVariable);
+    game->portMapping = std::make_unique<PortMapping>(game->port(), router ? router : "");
     return std::make_unique<Transition>(std::make_unique<OnlineLobbyScene>(std::move(game)));
 }
 

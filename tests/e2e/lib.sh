@@ -105,6 +105,10 @@ expect_config() {
 # key received). A test sends a key only once the game has reported the
 # state that key is meant for, so a busy machine only makes it slower.
 export BRAKMOOR_REPORT_STATES=1
+# A hosting game asks the router to forward its port. Tests never ask the
+# network's real one: unless a test starts a fake router (tests/support), it
+# is pointed at a loopback port where nothing listens, and finds no router.
+export BRAKMOOR_ROUTER_URL="${BRAKMOOR_ROUTER_URL:-http://127.0.0.1:1/rootDesc.xml}"
 # Lines of stdout.log already passed by wait_state.
 STATE_MARK=0
 

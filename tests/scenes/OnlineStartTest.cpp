@@ -4,16 +4,22 @@
 
 #include "app/AppState.h"
 #include "app/Loop.h"
+#include "net/OnlineGame.h"
+#include "net/PortMapping.h"
 #include "scenes/JoinScene.h"
 #include "scenes/MenuScene.h"
 #include "scenes/MessageScene.h"
+#include "scenes/OnlineLobbyScene.h"
 #include "scenes/Transition.h"
 
+#include "support/FakeRouter.h"
 #include "support/FrontEndTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <enet/enet.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -32,6 +38,28 @@ public:
     ~HeldPort() { enet_socket_destroy(socket); }
     ENetSocket socket;
     std::uint16_t port = 0;
+};
+
+// An environment variable set for one test.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name(name) {
+#ifdef _WIN32
+        _putenv_s(name, value.c_str());
+#else
+        setenv(name, value.c_str(), 1);
+#endif
+    }
+    ~ScopedVariable() {
+#ifdef _WIN32
+        _putenv_s(name, "");
+#else
+        unsetenv(name);
+#endif
+    }
+
+private:
+    const char* name;
 };
 
 } // namespace
@@ -55,8 +83,38 @@ TEST_F(OnlineStart, HostingOnATakenPortSaysWhyAndLeadsBackToTheMenu) {
 }
 
 TEST_F(OnlineStart, HostingOnAFreePortRevealsTheSharedJoinScreen) {
+    ASSERT_EQ(enet_initialize(), 0);
+    FakeRouter router;
+    ScopedVariable url(routerUrlVariable, router.descriptionUrl());
     std::unique_ptr<Scene> scene = hostOnlineGame(0);
     EXPECT_NE(dynamic_cast<Transition*>(scene.get()), nullptr);
+}
+
+TEST_F(OnlineStart, HostingAsksTheRouterForItsPortUntilHostingEnds) {
+    using namespace std::chrono_literals;
+    if (!PortMapping::canAskRouters()) {
+        GTEST_SKIP() << "built without port mapping (BRAKMOOR_PORT_MAPPING=OFF)";
+    }
+    ASSERT_EQ(enet_initialize(), 0);
+    FakeRouter router;
+    ScopedVariable url(routerUrlVariable, router.descriptionUrl());
+    app.currentScene = hostOnlineGame(0);
+    auto* lobby = until<OnlineLobbyScene>();
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_NE(lobby->online->portMapping, nullptr);
+    ASSERT_TRUE(router.waitForCalls("AddPortMapping", 1, 30s));
+    const std::vector<FakeRouter::Call> added = router.callsOf("AddPortMapping");
+    EXPECT_EQ(added[0].port, std::to_string(lobby->online->port()));
+    pass(5);
+    EXPECT_TRUE(router.callsOf("DeletePortMapping").empty()) << "given back while hosting";
+
+    // Escape: back to the menu, and the game hosted no more.
+    dispatchEvent(testing_support::keyPressedEvent(sf::Keyboard::Escape));
+    ASSERT_NE(until<MenuScene>(), nullptr);
+    pass();
+    const std::vector<FakeRouter::Call> deleted = router.callsOf("DeletePortMapping");
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_EQ(deleted[0].port, added[0].port);
 }
 
 TEST_F(OnlineStart, AnAddressThatCannotBeJoinedWaitsInTheJoinScreen) {
