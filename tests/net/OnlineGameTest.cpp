@@ -80,7 +80,7 @@ TEST(OnlineGame, ThreeMachinesPlayAMatchToTheSameEnd) {
 
     ASSERT_TRUE(serviceUntil(
         all, [&] { return host.matchOver && second.matchOver && third.matchOver; },
-        std::chrono::seconds(120)));
+        std::chrono::seconds(100)));
     EXPECT_GE(host.winners.size(), 2u);
     for (OnlineMachine* machine : all) {
         EXPECT_EQ(machine->winners, host.winners);
@@ -130,7 +130,7 @@ TEST(OnlineGame, EveryNumberOfMachinesPlaysQuickPlayAndMatchesAlike) {
         };
         ASSERT_TRUE(serviceUntil(
             all, [&] { return std::all_of(all.begin(), all.end(), done); },
-            std::chrono::seconds(120)))
+            std::chrono::seconds(100)))
             << name;
         const std::size_t rounds = c.match ? machines[0]->winners.size() : 3;
         for (OnlineMachine* machine : all) {
@@ -266,7 +266,7 @@ TEST(OnlineGame, AFloodFromAStrangerDoesNotStallTheHost) {
             flood();
             return host.matchOver && guest.matchOver;
         },
-        std::chrono::seconds(120)));
+        std::chrono::seconds(100)));
     EXPECT_EQ(guest.winners, host.winners);
     EXPECT_GT(sent, 10000);
     EXPECT_GT(host.game->refusedMessages, 1000);

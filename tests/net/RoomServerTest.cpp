@@ -36,6 +36,7 @@ std::unique_ptr<HeadlessMachine> joinRoom(const NetAddress& room) {
 bool runUntil(Server& server, const std::vector<std::function<void()>>& others,
               const std::function<bool()>& done,
               std::chrono::seconds limit = std::chrono::seconds(60)) {
+    // Each limit only ends a hung run, and stays below the test's own.
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) {
@@ -124,7 +125,7 @@ TEST(RoomServer, OneRoomsFloodDoesNotReachAnother) {
     };
     ASSERT_TRUE(runUntil(
         server, {[&] { quiet.step(); }, [&] { noisy.step(); }, flood},
-        [&] { return allOver(quiet) && allOver(noisy); }, std::chrono::seconds(180)));
+        [&] { return allOver(quiet) && allOver(noisy); }, std::chrono::seconds(100)));
     expectOneMatch(quiet, server.server->room("quiet"), "quiet");
     expectOneMatch(noisy, server.server->room("noisy"), "noisy");
     EXPECT_GT(sent, 10000);
@@ -209,7 +210,7 @@ TEST(RoomServer, AMachineThatLeavesIsDrivenByTheServer) {
     crowd.bots.erase(crowd.bots.begin() + 1);
     ASSERT_TRUE(runUntil(
         server, {[&] { crowd.step(); }}, [&] { return allOver(crowd); },
-        std::chrono::seconds(180)));
+        std::chrono::seconds(100)));
     expectOneMatch(crowd, server.server->room("leave"), "leave");
     EXPECT_NE(server.log.str().find("room leave: machine 2 left"), std::string::npos);
     for (const auto& bot : crowd.bots) {
@@ -232,7 +233,7 @@ TEST(RoomServer, ALateWatcherSeesTheSameRounds) {
     ASSERT_TRUE(watcher->game) << error;
     ASSERT_TRUE(runUntil(
         server, {[&] { crowd.step(); }, [&] { watcher->step(); }},
-        [&] { return allOver(crowd) && watcher->matchOver; }, std::chrono::seconds(180)));
+        [&] { return allOver(crowd) && watcher->matchOver; }, std::chrono::seconds(100)));
     EXPECT_TRUE(watcher->game->watching);
     EXPECT_GE(watcher->game->firstRound, 1u) << "it came after the first round";
     const HeadlessMachine& room = *server.server->room("show");
@@ -281,7 +282,7 @@ TEST(RoomServer, APlayerWhoseConnectionDroppedTakesItsTankBack) {
     const std::uint32_t cameAt = back->game->firstRound;
     ASSERT_TRUE(runUntil(
         server, {[&] { crowd.step(); }, [&] { back->step(); }},
-        [&] { return allOver(crowd) && back->matchOver; }, std::chrono::seconds(180)));
+        [&] { return allOver(crowd) && back->matchOver; }, std::chrono::seconds(100)));
     expectOneMatch(crowd, &room, "back");
     const auto from = static_cast<std::ptrdiff_t>(cameAt);
     ASSERT_EQ(back->hashes.size(), room.hashes.size() - static_cast<std::size_t>(from));
@@ -325,7 +326,7 @@ TEST(RoomServer, AMachineThatSendsNoInputsIsLetGo) {
     }));
     ASSERT_TRUE(runUntil(
         server, {[&] { crowd.step(); }, keepConnected}, [&] { return closed && allOver(crowd); },
-        std::chrono::seconds(120)));
+        std::chrono::seconds(100)));
     expectOneMatch(crowd, server.server->room("stuck"), "stuck");
     EXPECT_NE(server.log.str().find("room stuck: machine 3 left"), std::string::npos)
         << server.log.str();
