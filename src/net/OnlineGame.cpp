@@ -176,8 +176,12 @@ void OnlineGame::end(std::string why) {
 }
 
 void OnlineGame::service() {
-    for (const NetEvent& event : link->poll()) {
-        handle(event);
+    // A server's room is handed its own events: the shared link carries
+    // every room's.
+    if (ownLink) {
+        for (const NetEvent& event : link->poll()) {
+            handle(event);
+        }
     }
     sendDue();
 }

@@ -49,7 +49,8 @@ public:
     // The port the host listens on.
     std::uint16_t port() const;
 
-    // Reads what arrived and sends what is due. Call once a frame.
+    // Reads what arrived (on its own link) and sends what is due. Call once
+    // a frame.
     void service();
     // On a shared link: something that came for this game, and sending
     // what is due (the link's owner flushes).

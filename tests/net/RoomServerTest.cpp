@@ -333,3 +333,25 @@ TEST(RoomServer, AMachineThatSendsNoInputsIsLetGo) {
     EXPECT_EQ(server.server->room("stuck")->game->plan->lobby.machine[3], 0)
         << "the server's computer drives the silent machine's tank";
 }
+
+// A room reads only what the server hands it: servicing it never takes
+// events off the link that every room shares.
+TEST(RoomServer, ARoomLeavesTheSharedLinkToTheServer) {
+    std::string error;
+    std::unique_ptr<NetLink> shared = NetLink::listen(0, 8, error);
+    ASSERT_TRUE(shared) << error;
+    std::unique_ptr<OnlineGame> room = OnlineGame::serveRoom(*shared, version);
+    std::unique_ptr<NetLink> player = NetLink::connect({"127.0.0.1", shared->port(), "r"}, error);
+    ASSERT_TRUE(player) << error;
+    std::vector<NetEvent> seen;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (seen.empty() && std::chrono::steady_clock::now() < end) {
+        player->poll();
+        player->flush();
+        room->service();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        seen = shared->poll();
+    }
+    ASSERT_FALSE(seen.empty()) << "the connection reached the server";
+    EXPECT_EQ(seen.front().kind, NetEvent::Kind::Connected);
+}
