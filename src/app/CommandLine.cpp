@@ -61,28 +61,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine command;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == "--host") {
-            command.host = true;
-            // The port is optional: an option after --host is no port.
+        if (argument == "--host" || argument == "--serve") {
+            (argument == "--host" ? command.host : command.serve) = true;
+            std::optional<std::uint16_t>& chosen =
+                argument == "--host" ? command.hostPort : command.servePort;
+            // The port is optional: an option after it is no port.
             if (i + 1 < arguments.size() && arguments[i + 1].rfind('-', 0) != 0) {
                 const std::string& port = arguments[++i];
                 // 0 takes any free port, which the game then names.
-                command.hostPort = port == "0" ? std::optional<std::uint16_t>(0) : readPort(port);
-                if (!command.hostPort) {
+                chosen = port == "0" ? std::optional<std::uint16_t>(0) : readPort(port);
+                if (!chosen) {
                     return mistaken(command,
-                                    "--host takes a port from 0 to 65535, not '" + port + "'");
-                }
-            }
-            continue;
-        }
-        if (argument == "--serve") {
-            command.serve = true;
-            if (i + 1 < arguments.size() && arguments[i + 1].rfind('-', 0) != 0) {
-                const std::string& port = arguments[++i];
-                command.servePort = port == "0" ? std::optional<std::uint16_t>(0) : readPort(port);
-                if (!command.servePort) {
-                    return mistaken(command,
-                                    "--serve takes a port from 0 to 65535, not '" + port + "'");
+                                    argument + " takes a port from 0 to 65535, not '" + port + "'");
                 }
             }
             continue;

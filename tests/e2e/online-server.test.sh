@@ -18,6 +18,16 @@ stop_helpers() {
 }
 trap stop_helpers EXIT
 
+# stop_cleanly PID NAME ERRORS: SIGTERM, then the process must end by itself
+# with status 0.
+stop_cleanly() {
+    local pid="$1" name="$2" errors="$3" status=0
+    kill -TERM "$pid"
+    wait_until 60 "the $name to stop" bash -c "! kill -0 $pid 2>/dev/null"
+    wait "$pid" || status=$?
+    [ "$status" -eq 0 ] || fail "the $name ended with $status: $(tail -n 5 "$errors")"
+}
+
 mkdir -p "$WORK/server" "$WORK/bots"
 (cd "$WORK/server" && exec env -u DISPLAY "$GAME" --serve 0 >server.log 2>server.err) &
 SERVER_PID=$!
@@ -76,13 +86,9 @@ expect_exit 0
 grep -q '^room load-2: machine 5 joined' "$WORK/server/server.log" ||
     fail "the watcher did not come into load-2: $(cat "$WORK/server/server.log")"
 
-kill -TERM "$BOTS_PID"
-wait_until 60 "the bots to end" bash -c "! kill -0 $BOTS_PID 2>/dev/null"
-bots_status=0
-wait "$BOTS_PID" || bots_status=$?
+stop_cleanly "$BOTS_PID" bots "$WORK/bots/bots.err"
 BOTS_PID=""
 log "bots: $(cat "$WORK/bots/bots.log")"
-[ "$bots_status" -eq 0 ] || fail "the bots ended with $bots_status: $(tail -n 5 "$WORK/bots/bots.err")"
 grep -qE '^bots 12, playing 12, rounds [0-9]+, ticks [1-9][0-9]*, stalls [0-9]+, desyncs 0$' \
     "$WORK/bots/bots.log" || fail "the bots did not all play: $(cat "$WORK/bots/bots.log")"
 
@@ -90,13 +96,9 @@ kill -TERM "$FRIEND_PID" 2>/dev/null || true
 wait "$FRIEND_PID" 2>/dev/null || true
 FRIEND_PID=""
 wait_until 30 "the rooms to close" grep -q '^room friends closed$' "$WORK/server/server.log"
-kill -TERM "$SERVER_PID"
-wait_until 30 "the server to stop" bash -c "! kill -0 $SERVER_PID 2>/dev/null"
-server_status=0
-wait "$SERVER_PID" || server_status=$?
+stop_cleanly "$SERVER_PID" server "$WORK/server/server.err"
 SERVER_PID=""
 log "server: $(tail -n 2 "$WORK/server/server.log" | head -n 1)"
-[ "$server_status" -eq 0 ] || fail "the server ended with $server_status: $(cat "$WORK/server/server.err")"
 for line in "room load opened" "room load-3 opened" "room load-2: machine 4 joined from 127.0.0.1:" \
     "room friends: machine 1 joined from 127.0.0.1:" "room friends: machine 2 left" \
     "room load-3 closed" "stopped"; do
