@@ -5,6 +5,7 @@
 #include "net/Bots.h"
 #include "net/Packets.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
@@ -354,4 +355,35 @@ TEST(RoomServer, ARoomLeavesTheSharedLinkToTheServer) {
     }
     ASSERT_FALSE(seen.empty()) << "the connection reached the server";
     EXPECT_EQ(seen.front().kind, NetEvent::Kind::Connected);
+}
+
+// Nobody waits for a watcher: one whose machine keeps its connection but
+// takes nothing further in (never acknowledges an input) does not hold the
+// players up, who finish their match with the watcher still there.
+TEST(RoomServer, AWatcherWhoStopsDoesNotHoldThePlayersUp) {
+    Server server;
+    BotCrowd crowd(server.room("slow"), 2, 1, version);
+    crowd.matchTo = 1;
+    std::string error;
+    std::unique_ptr<NetLink> watcher = NetLink::connect(server.room("slow"), error);
+    ASSERT_TRUE(watcher) << error;
+    bool dropped = false;
+    const auto connectedOnly = [&] {
+        for (const NetEvent& event : watcher->poll()) {
+            if (event.kind == NetEvent::Kind::Connected) {
+                watcher->send(event.peer, NetChannel::Control,
+                              encodeOnline(HelloMessage{onlineProtocol, version, "slow", true, 0}));
+            }
+            dropped = dropped || event.kind == NetEvent::Kind::Disconnected;
+        }
+    };
+    ASSERT_TRUE(
+        runUntil(server, {[&] { crowd.step(); }, connectedOnly}, [&] { return allOver(crowd); }));
+    expectOneMatch(crowd, server.server->room("slow"), "slow");
+    const OnlineLobby& lobby = server.server->room("slow")->game->lobby;
+    const auto watching = std::find(lobby.watching.begin(), lobby.watching.end(), true);
+    ASSERT_NE(watching, lobby.watching.end());
+    EXPECT_TRUE(lobby.present[static_cast<std::size_t>(watching - lobby.watching.begin())])
+        << "the watcher is still there";
+    EXPECT_FALSE(dropped);
 }
