@@ -235,7 +235,10 @@ void GameScene::advanceOnline() {
     }
     if (!onlineDecided) {
         lastInputs = gatherInputs();
-        const AdvanceResult result = online->tick(lastInputs);
+        // Holding no seat (watching, or back and waiting for the next
+        // round), this machine shows what is known and catches up.
+        const AdvanceResult result =
+            online->seatless() ? online->watch() : online->tick(lastInputs);
         if (result.stepped || result.replayed > 0) {
             showEvents();
         }
