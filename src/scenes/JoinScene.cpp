@@ -186,7 +186,7 @@ void JoinScene::keyPressed(sf::Keyboard::Key key) {
         break;
     case sf::Keyboard::Tab:
         as.watch = !as.watch;
-        playSound("menu/select");
+        playSound("menu/round_switch");
         break;
     default:
         break;
