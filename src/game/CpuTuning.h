@@ -15,15 +15,31 @@ struct CpuLevelTuning {
     // The tank misjudges its own heading by up to this much, anew for every
     // line of fire it settles on.
     double aimErrorDegrees;
-    // A shot is followed this far along its way (px), rebounds and all.
+    // A shot is followed this far along its way (px), rebounds and all, to
+    // see whether it reaches an opponent...
     double traceDistance;
+    // ...and this far to see whether, should it miss, it comes back.
+    double returnDistance;
+    // Knowing its aim is only so good, the tank also makes sure that shots
+    // this far either side of the one it means do not come back at it.
+    double returnCareDegrees;
+    // At least this many ticks pass between its shots.
+    int shotIntervalTicks;
+    // Bullets are dodged that would touch the tank within this many ticks.
+    int dodgeTicks;
 };
 
 namespace cputuning {
 
-constexpr CpuLevelTuning easy{16, 7.0, 200.0};
-constexpr CpuLevelTuning normal{8, 3.0, 400.0};
-constexpr CpuLevelTuning hard{2, 0.0, 600.0};
+// Dodging never looks farther ahead than this.
+constexpr int dodgeTicks = 30;
+
+constexpr CpuLevelTuning easy{16, 7.0, 200.0, 200.0, 0.0, 0, 30};
+constexpr CpuLevelTuning normal{8, 3.0, 400.0, 400.0, 0.0, 0, 30};
+constexpr CpuLevelTuning hard{2, 0.0, 600.0, 600.0, 0.0, 0, 30};
+static_assert(easy.dodgeTicks <= dodgeTicks && normal.dodgeTicks <= dodgeTicks &&
+                  hard.dodgeTicks <= dodgeTicks,
+              "no level dodges farther ahead than the brain can look");
 
 constexpr const CpuLevelTuning& forLevel(CpuLevel level) {
     return level == CpuLevel::Easy ? easy : level == CpuLevel::Normal ? normal : hard;
@@ -56,14 +72,12 @@ constexpr float spreadHigh = 0.8f;
 constexpr double burstSafeDistance = 150.0;
 constexpr double burstReach = 90.0;
 
-// Dodging: every combination of turning and driving is tried for this many
-// ticks against the bullets in flight; the tank's hit box is taken this much
-// larger than it is.
-constexpr int dodgeTicks = 30;
+// Dodging: every combination of turning and driving is tried for the level's
+// dodge ticks against the bullets in flight; the tank's hit box is taken this
+// much larger than it is.
 constexpr float dodgeMargin = 3.0f;
-// When every such move is hit, ways out that change course once, after this
-// many ticks, are tried too.
-constexpr int escapeSwitchTicks = 15;
+// When every such move is hit, ways out that change course once, half way
+// through the dodge ticks, are tried too.
 
 // Driving. The way is planned over the cells; the tank heads for the
 // farthest of the next few cells of its way that it can reach in a straight
