@@ -82,7 +82,7 @@ private:
         // Ticks to burst for a large bullet seen from its first tick, else 0.
         int fuse = 0;
     };
-    static constexpr int futureSize = 32;
+    static constexpr int futureSize = 64;
     static_assert(futureSize > cputuning::dodgeTicks, "the dodge horizon must fit");
     struct TrackedBullet {
         std::array<BulletStep, futureSize> steps;
