@@ -331,11 +331,11 @@ void CpuPlayer::searchLineOfFire(const WallGrid& walls, const Own& own) {
     }
 }
 
-int CpuPlayer::horizonOf(const Shot& shot) const {
+int CpuPlayer::horizonOf(const Shot& shot, double distance) const {
     // As far along its way as the level follows a shot, however fast it is.
     const double speed =
         std::sqrt(shot.motion.vx * shot.motion.vx + shot.motion.vy * shot.motion.vy);
-    const int ticks = static_cast<int>(std::ceil(tuning_.traceDistance / speed));
+    const int ticks = static_cast<int>(std::ceil(distance / speed));
     return shot.fuse > 0 ? std::min(ticks, shot.fuse) : ticks;
 }
 
@@ -345,14 +345,14 @@ ShotTrace CpuPlayer::trace(const WallGrid& walls, const Own& own, double x, doub
     TracedTank shooter;
     shooter.x = x;
     shooter.y = y;
-    return traceShot(walls, shot, shooter, opponents_, horizonOf(shot),
+    return traceShot(walls, shot, shooter, opponents_, horizonOf(shot, tuning_.traceDistance),
                      {cputuning::targetMargin, cputuning::shooterMargin});
 }
 
 bool CpuPlayer::comesBackIfMissed(const WallGrid& walls, const Own& own, double x, double y,
                                   double heading) const {
     Shot shot = shotFrom(x, y, heading, 0.0f, own.bulletSpeed, false);
-    const int horizon = horizonOf(shot);
+    const int horizon = horizonOf(shot, tuning_.returnDistance);
     // From where it has left the tank well behind...
     const double speed =
         std::sqrt(shot.motion.vx * shot.motion.vx + shot.motion.vy * shot.motion.vy);
@@ -414,8 +414,13 @@ bool CpuPlayer::goodShot(const WallGrid& walls, const Own& own, double x, double
             return false;
         }
     }
-    if (!own.large && comesBackIfMissed(walls, own, x, y, heading)) {
-        return false;
+    if (!own.large) {
+        const double care = tuning_.returnCareDegrees;
+        if (comesBackIfMissed(walls, own, x, y, heading) ||
+            (care > 0.0 && (comesBackIfMissed(walls, own, x, y, heading - care) ||
+                            comesBackIfMissed(walls, own, x, y, heading + care)))) {
+            return false;
+        }
     }
     judged.good = true;
     judged.flightTicks = centre.ticks;
@@ -540,7 +545,7 @@ bool CpuPlayer::straightRoom(const WallGrid& walls, double fromX, double fromY, 
 }
 
 CpuPlayer::Move CpuPlayer::dodge(const WallGrid& walls, const Own& own, Move wanted) {
-    const int horizon = cputuning::dodgeTicks;
+    const int horizon = tuning_.dodgeTicks;
     if (collectThreats(walls, own) == 0 || firstHit(walls, own, wanted) > horizon) {
         escape_.active = false;
         return wanted;
@@ -571,7 +576,7 @@ CpuPlayer::Move CpuPlayer::dodge(const WallGrid& walls, const Own& own, Move wan
     if (bestHit > horizon) {
         return best;
     }
-    const int firstTicks = cputuning::escapeSwitchTicks;
+    const int firstTicks = horizon / 2;
     for (const Move first : allMoves) {
         TankCourse course = courseOf(own);
         int hit = 0;
@@ -623,7 +628,7 @@ int CpuPlayer::collectThreats(const WallGrid& walls, const Own& own) {
         threats_[tick].clear();
         threatSpans_[tick] = {};
     }
-    const int horizon = cputuning::dodgeTicks;
+    const int horizon = tuning_.dodgeTicks;
     // The farthest the tank can be from where it is now by the horizon,
     // plus what still lets a bullet touch it.
     const double tankReach = own.speed * horizon + touchReach;
@@ -732,13 +737,13 @@ bool CpuPlayer::touched(const TankCourse& course, int tick) const {
 int CpuPlayer::firstHit(const WallGrid& walls, const Own& own, Move first, int firstTicks,
                         Move then) const {
     TankCourse course = courseOf(own);
-    for (int tick = 1; tick <= cputuning::dodgeTicks; ++tick) {
+    for (int tick = 1; tick <= tuning_.dodgeTicks; ++tick) {
         advanceCourse(walls, own, course, tick <= firstTicks ? first : then);
         if (touched(course, tick)) {
             return tick;
         }
     }
-    return cputuning::dodgeTicks + 1;
+    return tuning_.dodgeTicks + 1;
 }
 
 bool CpuPlayer::decideFire(const WallGrid& walls, const Own& own, Move move) {
@@ -755,9 +760,11 @@ bool CpuPlayer::decideFire(const WallGrid& walls, const Own& own, Move move) {
         return false;
     }
     ++onTargetTicks_;
-    if (!own.gunReady || onTargetTicks_ < tuning_.reactionTicks) {
+    if (!own.gunReady || onTargetTicks_ < tuning_.reactionTicks ||
+        thinks_ - lastShot_ < static_cast<unsigned>(tuning_.shotIntervalTicks)) {
         return false;
     }
+    lastShot_ = thinks_;
     // The next line of fire is judged afresh.
     solution_.valid = false;
     onTargetTicks_ = 0;

@@ -82,7 +82,7 @@ private:
         // Ticks to burst for a large bullet seen from its first tick, else 0.
         int fuse = 0;
     };
-    static constexpr int futureSize = 32;
+    static constexpr int futureSize = 64;
     static_assert(futureSize > cputuning::dodgeTicks, "the dodge horizon must fit");
     struct TrackedBullet {
         std::array<BulletStep, futureSize> steps;
@@ -128,8 +128,8 @@ private:
 
     Move plan(const WallGrid& walls, const Own& own);
     void searchLineOfFire(const WallGrid& walls, const Own& own);
-    // How many updates of `shot` the level follows.
-    int horizonOf(const Shot& shot) const;
+    // How many updates of `shot` it takes to fly `distance`.
+    int horizonOf(const Shot& shot, double distance) const;
     // The trace of a shot fired now at `heading` (believed; the aim error is
     // added by the caller) from (x, y).
     ShotTrace trace(const WallGrid& walls, const Own& own, double x, double y, double heading,
@@ -175,7 +175,7 @@ private:
     int firstHit(const WallGrid& walls, const Own& own, Move first, int firstTicks,
                  Move then) const;
     int firstHit(const WallGrid& walls, const Own& own, Move move) const {
-        return firstHit(walls, own, move, cputuning::dodgeTicks, move);
+        return firstHit(walls, own, move, tuning_.dodgeTicks, move);
     }
 
     bool decideFire(const WallGrid& walls, const Own& own, Move move);
@@ -212,6 +212,8 @@ private:
     int directNext_ = 0;
     double aimError_ = 0.0;
     int onTargetTicks_ = 0;
+    // The think in which it last fired.
+    unsigned lastShot_ = 0;
 
     // Where the tank was over the last ticks it meant to drive, to notice
     // being stuck.

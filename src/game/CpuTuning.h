@@ -7,7 +7,8 @@ enum class CpuLevel { Easy = 0, Normal = 1, Hard = 2 };
 
 // What sets the levels apart. Every level plays by the same rules and sees
 // the same board; they differ in how quickly they react, how well they judge
-// their aim and how far ahead they follow a shot in their head.
+// their aim, how far ahead they follow a shot in their head, how often they
+// fire and how early they see a bullet coming.
 struct CpuLevelTuning {
     // A new bullet is noticed, and a line of fire acted on, only after it has
     // been there this many ticks.
@@ -15,15 +16,47 @@ struct CpuLevelTuning {
     // The tank misjudges its own heading by up to this much, anew for every
     // line of fire it settles on.
     double aimErrorDegrees;
-    // A shot is followed this far along its way (px), rebounds and all.
+    // A shot is followed this far along its way (px), rebounds and all, to
+    // see whether it reaches an opponent...
     double traceDistance;
+    // ...and this far to see whether, should it miss, it comes back.
+    double returnDistance;
+    // Knowing its aim is only so good, the tank also makes sure that shots
+    // this far either side of the one it means do not come back at it.
+    double returnCareDegrees;
+    // At least this many ticks pass between its shots.
+    int shotIntervalTicks;
+    // Bullets are dodged that would touch the tank within this many ticks.
+    int dodgeTicks;
 };
 
 namespace cputuning {
 
-constexpr CpuLevelTuning easy{16, 7.0, 200.0};
-constexpr CpuLevelTuning normal{8, 3.0, 400.0};
-constexpr CpuLevelTuning hard{2, 0.0, 600.0};
+// Dodging never looks farther ahead than this.
+constexpr int dodgeTicks = 60;
+
+// Measured with ./scripts/cpu-duel against its reference opponent, someone
+// new to the game (a quarter of a second late, aim about 10 degrees off):
+// Easy wins about half the decided rounds, Normal about three quarters, Hard
+// nearly all, and none dies often by its own bullets.
+//
+// Easy is slower and aims worse than the newcomer (nearly half a second late,
+// up to 15 degrees off), fires at most twice a second and sees a bullet
+// coming only a third of a second ahead; it still follows its own shot three
+// times as far for a rebound coming back as on its way to an opponent, so it
+// is easy to beat, not careless.
+constexpr CpuLevelTuning easy{27, 15.0, 200.0, 600.0, 0.0, 30, 20};
+// Normal reacts in a fifth of a second, aims within 5 degrees and, knowing
+// that, checks the rebounds of shots that far either side of its aim too.
+constexpr CpuLevelTuning normal{12, 5.0, 400.0, 1200.0, 5.0, 0, 20};
+// Hard aims true, follows a miss for about a bullet's whole flight (half a
+// degree either side, for the bullet's own spread) and dodges a second
+// ahead: with its bullets filling the maze, shorter looks let them kill it
+// more often than its opponents do.
+constexpr CpuLevelTuning hard{2, 0.0, 600.0, 2200.0, 0.5, 0, 60};
+static_assert(easy.dodgeTicks <= dodgeTicks && normal.dodgeTicks <= dodgeTicks &&
+                  hard.dodgeTicks <= dodgeTicks,
+              "no level dodges farther ahead than the brain can look");
 
 constexpr const CpuLevelTuning& forLevel(CpuLevel level) {
     return level == CpuLevel::Easy ? easy : level == CpuLevel::Normal ? normal : hard;
@@ -56,14 +89,12 @@ constexpr float spreadHigh = 0.8f;
 constexpr double burstSafeDistance = 150.0;
 constexpr double burstReach = 90.0;
 
-// Dodging: every combination of turning and driving is tried for this many
-// ticks against the bullets in flight; the tank's hit box is taken this much
-// larger than it is.
-constexpr int dodgeTicks = 30;
+// Dodging: every combination of turning and driving is tried for the level's
+// dodge ticks against the bullets in flight; the tank's hit box is taken this
+// much larger than it is.
 constexpr float dodgeMargin = 3.0f;
-// When every such move is hit, ways out that change course once, after this
-// many ticks, are tried too.
-constexpr int escapeSwitchTicks = 15;
+// When every such move is hit, ways out that change course once, half way
+// through the dodge ticks, are tried too.
 
 // Driving. The way is planned over the cells; the tank heads for the
 // farthest of the next few cells of its way that it can reach in a straight

@@ -159,6 +159,8 @@ struct Tally {
     long long ticks = 0;
 
     int decided() const { return firstWins + secondWins; }
+    int secondDeaths() const { return deaths - firstDeaths; }
+    int secondSelfKills() const { return selfKills - firstSelfKills; }
 };
 
 // Who fired which bullet, worked out from the board alone: a shot belongs
@@ -286,16 +288,21 @@ std::vector<Check> noChecks(const Tally&) {
     return {};
 }
 
-// Against the novice each level wins about its share of the decided rounds
-// and dies by its own bullets in few of its deaths.
+// A computer player dies by its own bullets in few of its deaths, whoever it
+// plays.
+constexpr double mostSelfKills = 15.0;
+
+Check fewSelfKills(const std::string& pairing, const std::string& side, int selfKills, int deaths) {
+    return {side + " self-kills of its deaths in " + pairing, percent(selfKills, deaths),
+            mostSelfKills, false};
+}
+
+// Against the novice each level wins about its share of the decided rounds.
 std::vector<Check> againstNovice(const Tally& tally, const char* level, double fewest,
                                  double most) {
     const double wins = percent(tally.firstWins, tally.decided());
-    const double selfKills = percent(tally.firstSelfKills, tally.firstDeaths);
     std::vector<Check> checks = {
-        {std::string(level) + " wins of decided rounds against the novice", wins, fewest, true},
-        {std::string(level) + " self-kills of its deaths against the novice", selfKills, 15.0,
-         false}};
+        {std::string(level) + " wins of decided rounds against the novice", wins, fewest, true}};
     if (most < 100.0) {
         checks.push_back(
             {std::string(level) + " wins of decided rounds against the novice", wins, most, false});
@@ -320,9 +327,9 @@ std::vector<Check> hardAgainstEasy(const Tally& tally) {
 }
 
 std::vector<Check> hardAgainstHard(const Tally& tally) {
-    return {
-        {"Hard vs Hard rounds decided", percent(tally.decided(), tally.rounds), 70.0, true},
-        {"Hard vs Hard self-kills of deaths", percent(tally.selfKills, tally.deaths), 15.0, false}};
+    return {{"Hard vs Hard rounds decided", percent(tally.decided(), tally.rounds), 70.0, true},
+            {"Hard vs Hard self-kills of deaths", percent(tally.selfKills, tally.deaths),
+             mostSelfKills, false}};
 }
 
 } // namespace
@@ -341,6 +348,8 @@ int main(int argc, char** argv) {
         {easy, novice, easyAgainstNovice},
         {normal, novice, normalAgainstNovice},
         {hard, novice, hardAgainstNovice},
+        {easy, easy, noChecks},
+        {normal, normal, noChecks},
         // A sanity row: a tank nobody steers mostly destroys itself.
         {hard, random, noChecks},
         {hard, easy, hardAgainstEasy},
@@ -353,8 +362,9 @@ int main(int argc, char** argv) {
                 "round\n\n",
                 options.rounds, options.seed, options.tickCap, options.tickCap / 60.0);
     std::printf("| Pairing | Rounds | Wins 1st | Wins 2nd | Draws | Capped | 1st wins of decided "
-                "| Decided | Deaths | Self-kills | Mean ticks |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
+                "| Decided | Deaths | Self-kills | 1st self-kills of its deaths | 2nd self-kills "
+                "of its deaths | Mean ticks |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     std::vector<Check> checks;
     for (const Matchup& matchup : matchups) {
         if (matchup.name().find(options.pairing) == std::string::npos) {
@@ -368,23 +378,36 @@ int main(int argc, char** argv) {
                 (static_cast<std::uint64_t>(options.seed) << 32) ^ (round * 2654435761u);
             playRound(matchup, round % 2 == 0 ? 1 : 2, options, presserSeed, tally);
         }
-        std::printf(
-            "| %s | %d | %d | %d | %d | %d | %.1f %% | %.1f %% | %d | %d (%.1f %%) | %.0f |\n",
-            matchup.name().c_str(), tally.rounds, tally.firstWins, tally.secondWins, tally.draws,
-            tally.capped, percent(tally.firstWins, tally.decided()),
-            percent(tally.decided(), tally.rounds), tally.deaths, tally.selfKills,
-            percent(tally.selfKills, tally.deaths),
-            static_cast<double>(tally.ticks) / tally.rounds);
+        std::printf("| %s | %d | %d | %d | %d | %d | %.1f %% | %.1f %% | %d | %d (%.1f %%) | %d "
+                    "of %d (%.1f %%) | %d of %d (%.1f %%) | %.0f |\n",
+                    matchup.name().c_str(), tally.rounds, tally.firstWins, tally.secondWins,
+                    tally.draws, tally.capped, percent(tally.firstWins, tally.decided()),
+                    percent(tally.decided(), tally.rounds), tally.deaths, tally.selfKills,
+                    percent(tally.selfKills, tally.deaths), tally.firstSelfKills, tally.firstDeaths,
+                    percent(tally.firstSelfKills, tally.firstDeaths), tally.secondSelfKills(),
+                    tally.secondDeaths(), percent(tally.secondSelfKills(), tally.secondDeaths()),
+                    static_cast<double>(tally.ticks) / tally.rounds);
         std::fflush(stdout);
         for (const Check& check : matchup.checks(tally)) {
             checks.push_back(check);
+        }
+        // Every computer player, in every pairing but the sanity row.
+        if (matchup.first.level && (matchup.second.level || matchup.second.novice)) {
+            checks.push_back(fewSelfKills(matchup.name(), matchup.first.name, tally.firstSelfKills,
+                                          tally.firstDeaths));
+        }
+        if (matchup.second.level) {
+            const bool same = matchup.second.name == matchup.first.name;
+            checks.push_back(fewSelfKills(matchup.name(),
+                                          matchup.second.name + (same ? " (2nd)" : ""),
+                                          tally.secondSelfKills(), tally.secondDeaths()));
         }
     }
 
     std::printf("\n");
     bool allMet = true;
     for (const Check& check : checks) {
-        std::printf("%-50s %5.1f %% (%s %.0f %%): %s\n", check.what.c_str(), check.value,
+        std::printf("%-58s %5.1f %% (%s %.0f %%): %s\n", check.what.c_str(), check.value,
                     check.atLeast ? "at least" : "at most", check.limit,
                     check.met() ? "met" : "MISSED");
         allMet = allMet && check.met();
