@@ -32,6 +32,30 @@ std::unique_ptr<HeadlessMachine> joinRoom(const NetAddress& room) {
     return std::make_unique<HeadlessMachine>(std::move(game));
 }
 
+// A connection that says what it is given once it is connected and then
+// only keeps itself connected: it takes nothing in and sends no inputs.
+struct Mute {
+    Mute(const NetAddress& room, std::vector<std::vector<std::uint8_t>> first)
+        : first(std::move(first)) {
+        std::string error;
+        link = NetLink::connect(room, error);
+        EXPECT_TRUE(link) << error;
+    }
+    void step() {
+        for (const NetEvent& event : link->poll()) {
+            if (event.kind == NetEvent::Kind::Connected) {
+                for (const auto& message : first) {
+                    link->send(event.peer, NetChannel::Control, message);
+                }
+            }
+            dropped = dropped || event.kind == NetEvent::Kind::Disconnected;
+        }
+    }
+    std::vector<std::vector<std::uint8_t>> first;
+    std::unique_ptr<NetLink> link;
+    bool dropped = false;
+};
+
 // Steps the server and everything else each frame until `done` holds or a
 // real-time limit passes: whether it came to hold.
 bool runUntil(Server& server, const std::vector<std::function<void()>>& others,
@@ -305,29 +329,17 @@ TEST(RoomServer, AMachineThatSendsNoInputsIsLetGo) {
     crowd.matchTo = 1;
     // The leading bot starts once the silent machine has its seat too.
     crowd.perRoom = 3;
-    std::string error;
-    std::unique_ptr<NetLink> silent = NetLink::connect(server.room("stuck"), error);
-    ASSERT_TRUE(silent) << error;
-    bool closed = false;
-    const auto keepConnected = [&] {
-        for (const NetEvent& event : silent->poll()) {
-            if (event.kind == NetEvent::Kind::Connected) {
-                silent->send(event.peer, NetChannel::Control,
-                             encodeOnline(HelloMessage{onlineProtocol, version, "stuck"}));
-                // The last seat, so the bots have theirs.
-                silent->send(event.peer, NetChannel::Control,
-                             encodeOnline(ClaimMessage{3, SeatHolder::Person}));
-            }
-            closed = closed || event.kind == NetEvent::Kind::Disconnected;
-        }
-    };
+    // It takes the last seat, so the bots have theirs.
+    Mute silent(server.room("stuck"), {encodeOnline(HelloMessage{onlineProtocol, version, "stuck"}),
+                                       encodeOnline(ClaimMessage{3, SeatHolder::Person})});
+    const auto keepConnected = [&] { silent.step(); };
     ASSERT_TRUE(runUntil(server, {[&] { crowd.step(); }, keepConnected}, [&] {
         const HeadlessMachine* room = server.server->room("stuck");
         return room && room->game->lobby.seatsTaken() == 3;
     }));
     ASSERT_TRUE(runUntil(
-        server, {[&] { crowd.step(); }, keepConnected}, [&] { return closed && allOver(crowd); },
-        std::chrono::seconds(100)));
+        server, {[&] { crowd.step(); }, keepConnected},
+        [&] { return silent.dropped && allOver(crowd); }, std::chrono::seconds(100)));
     expectOneMatch(crowd, server.server->room("stuck"), "stuck");
     EXPECT_NE(server.log.str().find("room stuck: machine 3 left"), std::string::npos)
         << server.log.str();
@@ -364,19 +376,9 @@ TEST(RoomServer, AWatcherWhoStopsDoesNotHoldThePlayersUp) {
     Server server;
     BotCrowd crowd(server.room("slow"), 2, 1, version);
     crowd.matchTo = 1;
-    std::string error;
-    std::unique_ptr<NetLink> watcher = NetLink::connect(server.room("slow"), error);
-    ASSERT_TRUE(watcher) << error;
-    bool dropped = false;
-    const auto connectedOnly = [&] {
-        for (const NetEvent& event : watcher->poll()) {
-            if (event.kind == NetEvent::Kind::Connected) {
-                watcher->send(event.peer, NetChannel::Control,
-                              encodeOnline(HelloMessage{onlineProtocol, version, "slow", true, 0}));
-            }
-            dropped = dropped || event.kind == NetEvent::Kind::Disconnected;
-        }
-    };
+    Mute watcher(server.room("slow"),
+                 {encodeOnline(HelloMessage{onlineProtocol, version, "slow", true, 0})});
+    const auto connectedOnly = [&] { watcher.step(); };
     ASSERT_TRUE(
         runUntil(server, {[&] { crowd.step(); }, connectedOnly}, [&] { return allOver(crowd); }));
     expectOneMatch(crowd, server.server->room("slow"), "slow");
@@ -385,5 +387,5 @@ TEST(RoomServer, AWatcherWhoStopsDoesNotHoldThePlayersUp) {
     ASSERT_NE(watching, lobby.watching.end());
     EXPECT_TRUE(lobby.present[static_cast<std::size_t>(watching - lobby.watching.begin())])
         << "the watcher is still there";
-    EXPECT_FALSE(dropped);
+    EXPECT_FALSE(watcher.dropped);
 }
