@@ -22,6 +22,9 @@ constexpr double touchReach = 36.0;
 // Every combination of turning and driving.
 constexpr CpuPlayer::Move allMoves[] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 0},
                                         {0, 1},   {1, -1}, {1, 0},  {1, 1}};
+// Far enough to follow any shot to its end.
+constexpr double wholeFlight = 1.0e6;
+
 // Headings closer than this are the same for judging a shot.
 constexpr double sameHeading = 1e-9;
 
@@ -275,6 +278,8 @@ CpuPlayer::Move CpuPlayer::plan(const WallGrid& walls, const Own& own) {
     }
     searchLineOfFire(walls, own);
     if (solution_.valid) {
+        standing_ = 0;
+        detour_.reset();
         Move move;
         const double left = wrapDegrees(solution_.heading - own.angle);
         if (std::fabs(left) > own.turnSpeed / 2.0) {
@@ -340,12 +345,13 @@ int CpuPlayer::horizonOf(const Shot& shot, double distance) const {
 }
 
 ShotTrace CpuPlayer::trace(const WallGrid& walls, const Own& own, double x, double y,
-                           double heading, float spread) const {
+                           double heading, float spread, double distance) const {
     const Shot shot = shotFrom(x, y, heading, spread, own.bulletSpeed, own.large);
     TracedTank shooter;
     shooter.x = x;
     shooter.y = y;
-    return traceShot(walls, shot, shooter, opponents_, horizonOf(shot, tuning_.traceDistance),
+    return traceShot(walls, shot, shooter, opponents_,
+                     horizonOf(shot, distance > 0.0 ? distance : tuning_.traceDistance),
                      {cputuning::targetMargin, cputuning::shooterMargin});
 }
 
@@ -401,11 +407,18 @@ bool CpuPlayer::goodShot(const WallGrid& walls, const Own& own, double x, double
         }
         return false;
     };
-    const ShotTrace centre = trace(walls, own, x, y, heading, 0.0f);
+    ShotTrace centre = trace(walls, own, x, y, heading, 0.0f);
     const bool reaches =
         centre.end == ShotEnd::Target ||
         (own.large && centre.end == ShotEnd::Expired && burstsNextToOpponent(centre));
-    if (!reaches || burstsTooNear(centre)) {
+    // Tired of waiting, a tank holding a large bullet lets it go anywhere it
+    // bursts well away, to have its gun back: followed to its burst, however
+    // far the level looks.
+    if (!reaches && impatient_ && own.large && centre.end == ShotEnd::Horizon) {
+        centre = trace(walls, own, x, y, heading, 0.0f, wholeFlight);
+    }
+    const bool letGo = impatient_ && own.large && centre.end == ShotEnd::Expired;
+    if ((!reaches && !letGo) || burstsTooNear(centre)) {
         return false;
     }
     for (const float spread : {cputuning::spreadLow, cputuning::spreadHigh}) {
@@ -414,7 +427,8 @@ bool CpuPlayer::goodShot(const WallGrid& walls, const Own& own, double x, double
             return false;
         }
     }
-    if (!own.large) {
+    // Tired of waiting for a shot that cannot come back, it takes one that may.
+    if (!own.large && !impatient_) {
         const double care = tuning_.returnCareDegrees;
         if (comesBackIfMissed(walls, own, x, y, heading) ||
             (care > 0.0 && (comesBackIfMissed(walls, own, x, y, heading - care) ||
@@ -455,10 +469,28 @@ CpuPlayer::Move CpuPlayer::drive(const WallGrid& walls, const Own& own) {
             }
         }
     }
-    if (!fetching && (opponentSteps < 0 || opponentSteps <= cputuning::standOffSteps)) {
+    if (detour_ && (*detour_ == here || fetching || opponentSteps < 0)) {
+        detour_.reset();
+    }
+    if (detour_) {
+        goal = *detour_;
+    } else if (backOff_ == 0 && !fetching &&
+               (opponentSteps < 0 || opponentSteps <= cputuning::standOffSteps)) {
         // Nobody to reach, or near enough: stay and look for a line of fire.
         trailLength_ = 0;
-        return {};
+        if (opponentSteps < 0 || ++standing_ < cputuning::standingTicks) {
+            return {};
+        }
+        // No line of fire from here for a while: go where there may be one.
+        standing_ = 0;
+        detour_ = own.large ? cellAwayFrom(walls, goal, here) : goal;
+        impatient_ = true;
+        if (*detour_ == here) {
+            detour_.reset();
+            backOff_ = cputuning::backOffTicks;
+        } else {
+            goal = *detour_;
+        }
     }
 
     Move move;
@@ -505,6 +537,28 @@ CpuPlayer::Move CpuPlayer::drive(const WallGrid& walls, const Own& own) {
     trail_[slot] = {own.x, own.y};
     ++trailLength_;
     return move;
+}
+
+sf::Vector2i CpuPlayer::cellAwayFrom(const WallGrid& walls, sf::Vector2i opponent,
+                                     sf::Vector2i here) {
+    // The nearest cell at least the burst's safe distance from the opponent
+    // by the maze's ways.
+    const MazeRoutes fromOpponent(walls, opponent);
+    const MazeRoutes fromHere(walls, here);
+    sf::Vector2i best = here;
+    int bestSteps = -1;
+    for (int x = 0; x < tuning::boardCells; ++x) {
+        for (int y = 0; y < tuning::boardCells; ++y) {
+            const sf::Vector2i cell{x, y};
+            const int steps = fromHere.steps(cell);
+            if (fromOpponent.steps(cell) >= cputuning::largeStandOffSteps &&
+                steps != MazeRoutes::unreachable && (bestSteps < 0 || steps < bestSteps)) {
+                best = cell;
+                bestSteps = steps;
+            }
+        }
+    }
+    return best;
 }
 
 CpuPlayer::Move CpuPlayer::steerTowards(const Own& own, double targetX, double targetY) const {
@@ -765,6 +819,7 @@ bool CpuPlayer::decideFire(const WallGrid& walls, const Own& own, Move move) {
         return false;
     }
     lastShot_ = thinks_;
+    impatient_ = false;
     // The next line of fire is judged afresh.
     solution_.valid = false;
     onTargetTicks_ = 0;

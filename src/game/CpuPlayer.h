@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 class GameObject;
@@ -131,9 +132,10 @@ private:
     // How many updates of `shot` it takes to fly `distance`.
     int horizonOf(const Shot& shot, double distance) const;
     // The trace of a shot fired now at `heading` (believed; the aim error is
-    // added by the caller) from (x, y).
+    // added by the caller) from (x, y), followed `distance` px (0: as far as
+    // the level looks).
     ShotTrace trace(const WallGrid& walls, const Own& own, double x, double y, double heading,
-                    float spread) const;
+                    float spread, double distance = 0.0) const;
     // Whether that shot, should it miss, comes back to where the tank stands.
     bool comesBackIfMissed(const WallGrid& walls, const Own& own, double x, double y,
                            double heading) const;
@@ -143,6 +145,8 @@ private:
                   int* flightTicks);
     Move drive(const WallGrid& walls, const Own& own);
     Move steerTowards(const Own& own, double targetX, double targetY) const;
+    static sf::Vector2i cellAwayFrom(const WallGrid& walls, sf::Vector2i opponent,
+                                     sf::Vector2i here);
     bool straightRoom(const WallGrid& walls, double fromX, double fromY, double toX,
                       double toY) const;
 
@@ -220,6 +224,12 @@ private:
     std::array<sf::Vector2<double>, cputuning::stuckTicks> trail_{};
     int trailLength_ = 0;
     int backOff_ = 0;
+    // Ticks stood near an opponent with no line of fire from there; past a
+    // while it makes for another cell and, until it fires, takes shots it
+    // would not otherwise.
+    int standing_ = 0;
+    std::optional<sf::Vector2i> detour_;
+    bool impatient_ = false;
 
     // What this brain holds pressed, by control.
     std::array<bool, tankControlCount> held_{};

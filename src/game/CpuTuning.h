@@ -106,6 +106,15 @@ constexpr double clearanceSampleStep = 5.0;
 constexpr double driveConeDegrees = 40.0;
 // It stops approaching an opponent this many cells away and aims instead.
 constexpr int standOffSteps = 1;
+// Having found no line of fire from there in this many ticks, it goes where
+// there may be one and, until it fires, takes shots it would not otherwise:
+// into the opponent's own cell, with shots that might come back at it should
+// they miss, or, holding a large bullet, towards the nearest cell this many
+// steps from the opponent, letting the bullet go anywhere it bursts well
+// away. Failing that too, it backs off a moment and starts again. A target
+// that sits where no safe shot reaches it is not left alone for ever.
+constexpr int standingTicks = 90;
+constexpr int largeStandOffSteps = 3;
 // A powerup is fetched when it is this near, or at most this much farther
 // than the nearest opponent.
 constexpr int powerupNearSteps = 4;

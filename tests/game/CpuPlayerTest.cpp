@@ -196,6 +196,28 @@ TEST_F(CpuFixture, HeadsForAPowerup) {
     }
 }
 
+TEST_F(CpuFixture, NeverLeavesATankThatSitsStillAlone) {
+    // A tank nobody drives, in real mazes: wherever it sits, even where no
+    // shot that could come back is safe, the computer gets it within a
+    // minute. Hard once stood beside such a tank for good in about one round
+    // in ten.
+    for (const CpuLevel level : {CpuLevel::Easy, CpuLevel::Normal, CpuLevel::Hard}) {
+        std::vector<int> stillGoing;
+        for (unsigned seed = 1; seed <= 40; ++seed) {
+            seedRandom(seed);
+            GameScene round(true, true, false, false, "still-round-over");
+            round.giveToComputer(seed % 2 == 0 ? 1 : 2, level);
+            for (int tick = 0; tick < 3600 && round.sim.roundState == RoundState::Playing; ++tick) {
+                round.update();
+            }
+            if (round.sim.roundState == RoundState::Playing) {
+                stillGoing.push_back(static_cast<int>(seed));
+            }
+        }
+        EXPECT_EQ(stillGoing, std::vector<int>{}) << levelName(level);
+    }
+}
+
 // Thinking only looks: the round, its random numbers included, is the same
 // before and after.
 TEST_F(CpuFixture, NeverChangesTheRound) {

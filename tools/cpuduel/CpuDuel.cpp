@@ -122,6 +122,8 @@ struct Side {
     std::string name;
     std::optional<CpuLevel> level;
     bool novice = false;
+    // Nobody at the keys: the tank never moves or fires.
+    bool still = false;
 };
 
 struct Tally;
@@ -249,7 +251,7 @@ void playRound(const Matchup& matchup, int firstNumber, const Options& options,
             scene.giveToComputer(numbers[i], *sides[i]->level);
         } else if (sides[i]->novice) {
             novices[i] = std::make_unique<NovicePlayer>(presserSeed + i);
-        } else {
+        } else if (!sides[i]->still) {
             pressers[i] = std::make_unique<RandomPresser>(presserSeed + i);
         }
     }
@@ -332,6 +334,13 @@ std::vector<Check> hardAgainstHard(const Tally& tally) {
              mostSelfKills, false}};
 }
 
+// A tank that neither moves nor fires is found and fought: hardly a round is
+// still going at the tick cap.
+std::vector<Check> killsStill(const Tally& tally) {
+    return {{"rounds against a still tank going on at the cap", percent(tally.capped, tally.rounds),
+             1.0, false}};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -344,6 +353,7 @@ int main(int argc, char** argv) {
     const Side easy{"Easy", CpuLevel::Easy};
     const Side novice{"Novice", std::nullopt, true};
     const Side random{"Random keys", std::nullopt};
+    const Side still{"Still tank", std::nullopt, false, true};
     const std::vector<Matchup> matchups = {
         {easy, novice, easyAgainstNovice},
         {normal, novice, normalAgainstNovice},
@@ -352,6 +362,10 @@ int main(int argc, char** argv) {
         {normal, normal, noChecks},
         // A sanity row: a tank nobody steers mostly destroys itself.
         {hard, random, noChecks},
+        // Nobody hides from a computer player by sitting still.
+        {easy, still, killsStill},
+        {normal, still, killsStill},
+        {hard, still, killsStill},
         {hard, easy, hardAgainstEasy},
         {hard, hard, hardAgainstHard},
         {hard, normal, noChecks},
