@@ -181,8 +181,14 @@ void CpuPlayer::TrackedBullet::extend(const WallGrid& walls) {
     if (next.fuse > 0 && --next.fuse == 0) {
         ends = true;
     }
-    steps[(head + known) % futureSize] = next;
+    record(known, next);
     ++known;
+}
+
+void CpuPlayer::TrackedBullet::record(int ticks, const BulletStep& step) {
+    const int slot = (head + ticks) % futureSize;
+    steps[slot] = step;
+    positions[slot] = {step.motion.x, step.motion.y};
 }
 
 bool CpuPlayer::TrackedBullet::catchUp(const WallGrid& walls, unsigned thinks) {
@@ -213,8 +219,8 @@ void CpuPlayer::startTracking(TrackedBullet& tracked, bool armed) const {
         now.motion.armTime = tracked.large ? tuning::largeBulletArmTime : tuning::bulletArmTime;
         now.fuse = tracked.large ? tuning::largeBulletFuse : 0;
     }
-    tracked.steps[0] = now;
     tracked.head = 0;
+    tracked.record(0, now);
     tracked.known = 1;
     tracked.ends = false;
     tracked.syncedAt = thinks_;
@@ -622,6 +628,32 @@ void CpuPlayer::addThreat(int tick, const sf::FloatRect& box) {
     threats_[tick].push_back(box);
 }
 
+int CpuPlayer::scanThreats(const TrackedBullet& bullet, const Own& own, double speed, int from,
+                           int to, int& count) {
+    // Copies, so that noting a threat does not make them be read again.
+    const double x = own.x;
+    const double y = own.y;
+    const double tankReach = tankReach_;
+    const int head = bullet.head;
+    for (int tick = from; tick <= to; ++tick) {
+        const int slot = (head + tick) & (futureSize - 1);
+        const sf::Vector2<double>& at = bullet.positions[slot];
+        const double away = squaredDistance(at.x, at.y, x, y);
+        // Even flying straight at the tank, after a sideways step out of a
+        // wall of up to three velocity lengths, it could no longer touch it
+        // within the horizon.
+        const double stillPossible = tankReach + speed * ticksLeft_[tick];
+        if (away > stillPossible * stillPossible) {
+            return tick;
+        }
+        if (away < touchSquared_[tick] && bullet.steps[slot].motion.armTime <= 0) {
+            addThreat(tick, bullet.steps[slot].box);
+            ++count;
+        }
+    }
+    return to + 1;
+}
+
 int CpuPlayer::collectThreats(const WallGrid& walls, const Own& own) {
     int count = 0;
     for (int tick = 0; tick <= cputuning::dodgeTicks; ++tick) {
@@ -629,13 +661,16 @@ int CpuPlayer::collectThreats(const WallGrid& walls, const Own& own) {
         threatSpans_[tick] = {};
     }
     const int horizon = tuning_.dodgeTicks;
-    // The farthest the tank can be from where it is now by the horizon,
-    // plus what still lets a bullet touch it.
-    const double tankReach = own.speed * horizon + touchReach;
+    tankReach_ = own.speed * horizon + touchReach;
+    for (int tick = 0; tick <= horizon; ++tick) {
+        const double reach = own.speed * tick + touchReach;
+        touchSquared_[tick] = reach * reach;
+        ticksLeft_[tick] = static_cast<double>(horizon - tick + 3);
+    }
     for (auto& [id, bullet] : bullets_) {
         const BulletMotion& seen = bullet.seen;
         const double speed = std::sqrt(seen.vx * seen.vx + seen.vy * seen.vy);
-        const double farthest = tankReach + speed * (horizon + 3);
+        const double farthest = tankReach_ + speed * (horizon + 3);
         if (thinks_ - bullet.firstSeen < static_cast<unsigned>(tuning_.reactionTicks) ||
             squaredDistance(seen.x, seen.y, own.x, own.y) > farthest * farthest) {
             continue;
@@ -644,28 +679,15 @@ int CpuPlayer::collectThreats(const WallGrid& walls, const Own& own) {
             // Not where it must be: taken afresh, as armed.
             startTracking(bullet, true);
         }
-        int tick = 1;
-        for (; tick <= horizon; ++tick) {
-            if (tick >= bullet.known) {
-                if (bullet.ends) {
-                    break;
-                }
-                bullet.extend(walls);
-            }
-            const BulletStep& step = bullet.ahead(tick);
-            const double away = squaredDistance(step.motion.x, step.motion.y, own.x, own.y);
-            // Even flying straight at the tank, after a sideways step out of
-            // a wall of up to three velocity lengths, it could no longer
-            // touch it within the horizon.
-            const double stillPossible = tankReach + speed * (horizon - tick + 3);
-            if (away > stillPossible * stillPossible) {
+        // The steps worked out already, then, past them, one more at a time
+        // for as long as it stays worth following.
+        int tick = scanThreats(bullet, own, speed, 1, std::min(horizon, bullet.known - 1), count);
+        while (tick <= horizon && tick == bullet.known && !bullet.ends) {
+            bullet.extend(walls);
+            if (scanThreats(bullet, own, speed, tick, tick, count) == tick) {
                 break;
             }
-            const double reach = own.speed * tick + touchReach;
-            if (step.motion.armTime <= 0 && away < reach * reach) {
-                addThreat(tick, step.box);
-                ++count;
-            }
+            ++tick;
         }
         const BulletStep& last = bullet.ahead(bullet.known - 1);
         if (tick > horizon || !bullet.ends || !bullet.large || last.fuse != 0 ||
