@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -552,17 +553,32 @@ bool CpuPlayer::straightRoom(const WallGrid& walls, double fromX, double fromY, 
 
 CpuPlayer::Move CpuPlayer::dodge(const WallGrid& walls, const Own& own, Move wanted) {
     const int horizon = tuning_.dodgeTicks;
-    if (collectThreats(walls, own) == 0 || firstHit(walls, own, wanted) > horizon) {
+    // Ways out that change course do so this far into the horizon.
+    const int firstTicks = horizon / 2;
+    if (collectThreats(walls, own) == 0) {
+        escape_.active = false;
+        return wanted;
+    }
+    const MoveOutlook wantedOutlook = outlook(walls, own, wanted, firstTicks);
+    if (wantedOutlook.hit > horizon) {
         escape_.active = false;
         return wanted;
     }
     // A way out found earlier is kept while it stays one.
     if (escape_.active) {
-        const int firstTicks = std::max(0, static_cast<int>(escape_.switchAt - thinks_));
-        if (firstHit(walls, own, escape_.first, firstTicks, escape_.then) > horizon) {
-            return firstTicks > 0 ? escape_.first : escape_.then;
+        const int switchTicks = std::max(0, static_cast<int>(escape_.switchAt - thinks_));
+        if (firstHit(walls, own, escape_.first, switchTicks, escape_.then) > horizon) {
+            return switchTicks > 0 ? escape_.first : escape_.then;
         }
         escape_.active = false;
+    }
+    // Each move is looked at once, and what it shows serves both the choice
+    // of the safest and, should none be safe, the ways out starting with it.
+    std::array<MoveOutlook, std::size(allMoves)> outlooks;
+    for (std::size_t i = 0; i < outlooks.size(); ++i) {
+        const Move move = allMoves[i];
+        const bool isWanted = move.turn == wanted.turn && move.drive == wanted.drive;
+        outlooks[i] = isWanted ? wantedOutlook : outlook(walls, own, move, firstTicks);
     }
     // Of equally safe moves, the one nearest to what it wanted to do.
     const auto likeness = [&wanted](Move move) {
@@ -570,8 +586,9 @@ CpuPlayer::Move CpuPlayer::dodge(const WallGrid& walls, const Own& own, Move wan
     };
     Move best = wanted;
     int bestHit = 0;
-    for (const Move move : allMoves) {
-        const int hit = firstHit(walls, own, move);
+    for (std::size_t i = 0; i < outlooks.size(); ++i) {
+        const Move move = allMoves[i];
+        const int hit = outlooks[i].hit;
         if (hit > bestHit || (hit == bestHit && likeness(move) > likeness(best))) {
             best = move;
             bestHit = hit;
@@ -582,19 +599,14 @@ CpuPlayer::Move CpuPlayer::dodge(const WallGrid& walls, const Own& own, Move wan
     if (bestHit > horizon) {
         return best;
     }
-    const int firstTicks = horizon / 2;
-    for (const Move first : allMoves) {
-        TankCourse course = courseOf(own);
-        int hit = 0;
-        for (int tick = 1; tick <= firstTicks && hit == 0; ++tick) {
-            advanceCourse(walls, own, course, first);
-            hit = touched(course, tick) ? tick : 0;
-        }
-        if (hit != 0) {
+    for (std::size_t i = 0; i < outlooks.size(); ++i) {
+        const Move first = allMoves[i];
+        // Hit before the change: no way out starts like this.
+        if (outlooks[i].hit <= firstTicks) {
             continue;
         }
         for (const Move then : allMoves) {
-            TankCourse rest = course;
+            TankCourse rest = outlooks[i].halfway;
             int restHit = horizon + 1;
             for (int tick = firstTicks + 1; tick <= horizon; ++tick) {
                 advanceCourse(walls, own, rest, then);
@@ -766,6 +778,23 @@ int CpuPlayer::firstHit(const WallGrid& walls, const Own& own, Move first, int f
         }
     }
     return tuning_.dodgeTicks + 1;
+}
+
+CpuPlayer::MoveOutlook CpuPlayer::outlook(const WallGrid& walls, const Own& own, Move move,
+                                          int halfTicks) const {
+    TankCourse course = courseOf(own);
+    MoveOutlook seen{tuning_.dodgeTicks + 1, course};
+    for (int tick = 1; tick <= tuning_.dodgeTicks; ++tick) {
+        advanceCourse(walls, own, course, move);
+        if (tick == halfTicks) {
+            seen.halfway = course;
+        }
+        if (touched(course, tick)) {
+            seen.hit = tick;
+            break;
+        }
+    }
+    return seen;
 }
 
 bool CpuPlayer::decideFire(const WallGrid& walls, const Own& own, Move move) {

@@ -185,9 +185,14 @@ private:
     // `then` after that; past the horizon when never.
     int firstHit(const WallGrid& walls, const Own& own, Move first, int firstTicks,
                  Move then) const;
-    int firstHit(const WallGrid& walls, const Own& own, Move move) const {
-        return firstHit(walls, own, move, tuning_.dodgeTicks, move);
-    }
+    // Keeping to one move: when it is first hit (past the horizon when
+    // never) and, unless that is sooner, where it has taken the tank by
+    // `halfTicks`, from where a way out may change course.
+    struct MoveOutlook {
+        int hit;
+        TankCourse halfway;
+    };
+    MoveOutlook outlook(const WallGrid& walls, const Own& own, Move move, int halfTicks) const;
 
     bool decideFire(const WallGrid& walls, const Own& own, Move move);
     TankInput press(Move move, bool fire);
