@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -184,8 +185,14 @@ void CpuPlayer::TrackedBullet::extend(const WallGrid& walls) {
     if (next.fuse > 0 && --next.fuse == 0) {
         ends = true;
     }
-    steps[(head + known) % futureSize] = next;
+    record(known, next);
     ++known;
+}
+
+void CpuPlayer::TrackedBullet::record(int ticks, const BulletStep& step) {
+    const int slot = (head + ticks) % futureSize;
+    steps[slot] = step;
+    positions[slot] = {step.motion.x, step.motion.y};
 }
 
 bool CpuPlayer::TrackedBullet::catchUp(const WallGrid& walls, unsigned thinks) {
@@ -216,8 +223,8 @@ void CpuPlayer::startTracking(TrackedBullet& tracked, bool armed) const {
         now.motion.armTime = tracked.large ? tuning::largeBulletArmTime : tuning::bulletArmTime;
         now.fuse = tracked.large ? tuning::largeBulletFuse : 0;
     }
-    tracked.steps[0] = now;
     tracked.head = 0;
+    tracked.record(0, now);
     tracked.known = 1;
     tracked.ends = false;
     tracked.syncedAt = thinks_;
@@ -600,17 +607,32 @@ bool CpuPlayer::straightRoom(const WallGrid& walls, double fromX, double fromY, 
 
 CpuPlayer::Move CpuPlayer::dodge(const WallGrid& walls, const Own& own, Move wanted) {
     const int horizon = tuning_.dodgeTicks;
-    if (collectThreats(walls, own) == 0 || firstHit(walls, own, wanted) > horizon) {
+    // Ways out that change course do so this far into the horizon.
+    const int firstTicks = horizon / 2;
+    if (collectThreats(walls, own) == 0) {
+        escape_.active = false;
+        return wanted;
+    }
+    const MoveOutlook wantedOutlook = outlook(walls, own, wanted, firstTicks);
+    if (wantedOutlook.hit > horizon) {
         escape_.active = false;
         return wanted;
     }
     // A way out found earlier is kept while it stays one.
     if (escape_.active) {
-        const int firstTicks = std::max(0, static_cast<int>(escape_.switchAt - thinks_));
-        if (firstHit(walls, own, escape_.first, firstTicks, escape_.then) > horizon) {
-            return firstTicks > 0 ? escape_.first : escape_.then;
+        const int switchTicks = std::max(0, static_cast<int>(escape_.switchAt - thinks_));
+        if (firstHit(walls, own, escape_.first, switchTicks, escape_.then) > horizon) {
+            return switchTicks > 0 ? escape_.first : escape_.then;
         }
         escape_.active = false;
+    }
+    // Each move is looked at once, and what it shows serves both the choice
+    // of the safest and, should none be safe, the ways out starting with it.
+    std::array<MoveOutlook, std::size(allMoves)> outlooks;
+    for (std::size_t i = 0; i < outlooks.size(); ++i) {
+        const Move move = allMoves[i];
+        const bool isWanted = move.turn == wanted.turn && move.drive == wanted.drive;
+        outlooks[i] = isWanted ? wantedOutlook : outlook(walls, own, move, firstTicks);
     }
     // Of equally safe moves, the one nearest to what it wanted to do.
     const auto likeness = [&wanted](Move move) {
@@ -618,8 +640,9 @@ CpuPlayer::Move CpuPlayer::dodge(const WallGrid& walls, const Own& own, Move wan
     };
     Move best = wanted;
     int bestHit = 0;
-    for (const Move move : allMoves) {
-        const int hit = firstHit(walls, own, move);
+    for (std::size_t i = 0; i < outlooks.size(); ++i) {
+        const Move move = allMoves[i];
+        const int hit = outlooks[i].hit;
         if (hit > bestHit || (hit == bestHit && likeness(move) > likeness(best))) {
             best = move;
             bestHit = hit;
@@ -630,19 +653,14 @@ CpuPlayer::Move CpuPlayer::dodge(const WallGrid& walls, const Own& own, Move wan
     if (bestHit > horizon) {
         return best;
     }
-    const int firstTicks = horizon / 2;
-    for (const Move first : allMoves) {
-        TankCourse course = courseOf(own);
-        int hit = 0;
-        for (int tick = 1; tick <= firstTicks && hit == 0; ++tick) {
-            advanceCourse(walls, own, course, first);
-            hit = touched(course, tick) ? tick : 0;
-        }
-        if (hit != 0) {
+    for (std::size_t i = 0; i < outlooks.size(); ++i) {
+        const Move first = allMoves[i];
+        // Hit before the change: no way out starts like this.
+        if (outlooks[i].hit <= firstTicks) {
             continue;
         }
         for (const Move then : allMoves) {
-            TankCourse rest = course;
+            TankCourse rest = outlooks[i].halfway;
             int restHit = horizon + 1;
             for (int tick = firstTicks + 1; tick <= horizon; ++tick) {
                 advanceCourse(walls, own, rest, then);
@@ -676,6 +694,32 @@ void CpuPlayer::addThreat(int tick, const sf::FloatRect& box) {
     threats_[tick].push_back(box);
 }
 
+int CpuPlayer::scanThreats(const TrackedBullet& bullet, const Own& own, double speed, int from,
+                           int to, int& count) {
+    // Copies, so that noting a threat does not make them be read again.
+    const double x = own.x;
+    const double y = own.y;
+    const double tankReach = tankReach_;
+    const int head = bullet.head;
+    for (int tick = from; tick <= to; ++tick) {
+        const int slot = (head + tick) & (futureSize - 1);
+        const sf::Vector2<double>& at = bullet.positions[slot];
+        const double away = squaredDistance(at.x, at.y, x, y);
+        // Even flying straight at the tank, after a sideways step out of a
+        // wall of up to three velocity lengths, it could no longer touch it
+        // within the horizon.
+        const double stillPossible = tankReach + speed * ticksLeft_[tick];
+        if (away > stillPossible * stillPossible) {
+            return tick;
+        }
+        if (away < touchSquared_[tick] && bullet.steps[slot].motion.armTime <= 0) {
+            addThreat(tick, bullet.steps[slot].box);
+            ++count;
+        }
+    }
+    return to + 1;
+}
+
 int CpuPlayer::collectThreats(const WallGrid& walls, const Own& own) {
     int count = 0;
     for (int tick = 0; tick <= cputuning::dodgeTicks; ++tick) {
@@ -683,13 +727,16 @@ int CpuPlayer::collectThreats(const WallGrid& walls, const Own& own) {
         threatSpans_[tick] = {};
     }
     const int horizon = tuning_.dodgeTicks;
-    // The farthest the tank can be from where it is now by the horizon,
-    // plus what still lets a bullet touch it.
-    const double tankReach = own.speed * horizon + touchReach;
+    tankReach_ = own.speed * horizon + touchReach;
+    for (int tick = 0; tick <= horizon; ++tick) {
+        const double reach = own.speed * tick + touchReach;
+        touchSquared_[tick] = reach * reach;
+        ticksLeft_[tick] = static_cast<double>(horizon - tick + 3);
+    }
     for (auto& [id, bullet] : bullets_) {
         const BulletMotion& seen = bullet.seen;
         const double speed = std::sqrt(seen.vx * seen.vx + seen.vy * seen.vy);
-        const double farthest = tankReach + speed * (horizon + 3);
+        const double farthest = tankReach_ + speed * (horizon + 3);
         if (thinks_ - bullet.firstSeen < static_cast<unsigned>(tuning_.reactionTicks) ||
             squaredDistance(seen.x, seen.y, own.x, own.y) > farthest * farthest) {
             continue;
@@ -698,28 +745,15 @@ int CpuPlayer::collectThreats(const WallGrid& walls, const Own& own) {
             // Not where it must be: taken afresh, as armed.
             startTracking(bullet, true);
         }
-        int tick = 1;
-        for (; tick <= horizon; ++tick) {
-            if (tick >= bullet.known) {
-                if (bullet.ends) {
-                    break;
-                }
-                bullet.extend(walls);
-            }
-            const BulletStep& step = bullet.ahead(tick);
-            const double away = squaredDistance(step.motion.x, step.motion.y, own.x, own.y);
-            // Even flying straight at the tank, after a sideways step out of
-            // a wall of up to three velocity lengths, it could no longer
-            // touch it within the horizon.
-            const double stillPossible = tankReach + speed * (horizon - tick + 3);
-            if (away > stillPossible * stillPossible) {
+        // The steps worked out already, then, past them, one more at a time
+        // for as long as it stays worth following.
+        int tick = scanThreats(bullet, own, speed, 1, std::min(horizon, bullet.known - 1), count);
+        while (tick <= horizon && tick == bullet.known && !bullet.ends) {
+            bullet.extend(walls);
+            if (scanThreats(bullet, own, speed, tick, tick, count) == tick) {
                 break;
             }
-            const double reach = own.speed * tick + touchReach;
-            if (step.motion.armTime <= 0 && away < reach * reach) {
-                addThreat(tick, step.box);
-                ++count;
-            }
+            ++tick;
         }
         const BulletStep& last = bullet.ahead(bullet.known - 1);
         if (tick > horizon || !bullet.ends || !bullet.large || last.fuse != 0 ||
@@ -798,6 +832,23 @@ int CpuPlayer::firstHit(const WallGrid& walls, const Own& own, Move first, int f
         }
     }
     return tuning_.dodgeTicks + 1;
+}
+
+CpuPlayer::MoveOutlook CpuPlayer::outlook(const WallGrid& walls, const Own& own, Move move,
+                                          int halfTicks) const {
+    TankCourse course = courseOf(own);
+    MoveOutlook seen{tuning_.dodgeTicks + 1, course};
+    for (int tick = 1; tick <= tuning_.dodgeTicks; ++tick) {
+        advanceCourse(walls, own, course, move);
+        if (tick == halfTicks) {
+            seen.halfway = course;
+        }
+        if (touched(course, tick)) {
+            seen.hit = tick;
+            break;
+        }
+    }
+    return seen;
 }
 
 bool CpuPlayer::decideFire(const WallGrid& walls, const Own& own, Move move) {

@@ -85,8 +85,12 @@ private:
     };
     static constexpr int futureSize = 64;
     static_assert(futureSize > cputuning::dodgeTicks, "the dodge horizon must fit");
+    static_assert((futureSize & (futureSize - 1)) == 0, "steps are found by masking");
     struct TrackedBullet {
         std::array<BulletStep, futureSize> steps;
+        // Where it is in each of those steps, kept apart from the rest:
+        // going through where the bullets will be is most of dodging's work.
+        std::array<sf::Vector2<double>, futureSize> positions;
         int head = 0;
         int known = 0;
         unsigned syncedAt = 0;
@@ -99,6 +103,8 @@ private:
         BulletMotion seen;
 
         const BulletStep& ahead(int ticks) const { return steps[(head + ticks) % futureSize]; }
+        // Puts `step` in as `ticks` ticks after `syncedAt`.
+        void record(int ticks, const BulletStep& step);
         // Works out one more step.
         void extend(const WallGrid& walls);
         // Moves on to think `thinks`, working out the steps still missing;
@@ -155,6 +161,11 @@ private:
     // within the dodge horizon; returns how many such places there are.
     int collectThreats(const WallGrid& walls, const Own& own);
     void addThreat(int tick, const sf::FloatRect& box);
+    // Goes through the steps `from` to `to` of `bullet`, all worked out,
+    // noting those in which it touches the tank; returns the first in which
+    // it is too far away to still touch it within the horizon, or `to + 1`.
+    int scanThreats(const TrackedBullet& bullet, const Own& own, double speed, int from, int to,
+                    int& count);
     // The tank as dodging foresees it: where it is and which way it points.
     struct TankCourse {
         double x;
@@ -178,9 +189,14 @@ private:
     // `then` after that; past the horizon when never.
     int firstHit(const WallGrid& walls, const Own& own, Move first, int firstTicks,
                  Move then) const;
-    int firstHit(const WallGrid& walls, const Own& own, Move move) const {
-        return firstHit(walls, own, move, tuning_.dodgeTicks, move);
-    }
+    // Keeping to one move: when it is first hit (past the horizon when
+    // never) and, unless that is sooner, where it has taken the tank by
+    // `halfTicks`, from where a way out may change course.
+    struct MoveOutlook {
+        int hit;
+        TankCourse halfway;
+    };
+    MoveOutlook outlook(const WallGrid& walls, const Own& own, Move move, int halfTicks) const;
 
     bool decideFire(const WallGrid& walls, const Own& own, Move move);
     TankInput press(Move move, bool fire);
@@ -202,6 +218,14 @@ private:
     std::array<std::vector<sf::FloatRect>, cputuning::dodgeTicks + 1> threats_;
     // The box around all of a tick's threats.
     std::array<sf::FloatRect, cputuning::dodgeTicks + 1> threatSpans_;
+    // By tick of the dodge horizon, for the think under way: how near a
+    // bullet must be to touch the tank, squared, and how many ticks are left
+    // for one farther away to still come to it.
+    std::array<double, cputuning::dodgeTicks + 1> touchSquared_{};
+    std::array<double, cputuning::dodgeTicks + 1> ticksLeft_{};
+    // The farthest the tank can get by the horizon, plus what still lets a
+    // bullet touch it.
+    double tankReach_ = 0.0;
     Escape escape_;
     // One tick's turn of the tank's heading.
     double turnCosine_ = 1.0;

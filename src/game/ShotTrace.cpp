@@ -1,6 +1,12 @@
 #include "game/ShotTrace.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
+
+// A game has at most four tanks, so a shot has at most three targets.
+constexpr std::size_t settledTargets = 3;
 
 // Where a traced tank is after `tick` updates.
 sf::FloatRect boxAt(const TracedTank& tank, int tick, float margin) {
@@ -39,6 +45,18 @@ ShotTrace traceShot(const WallGrid& walls, Shot shot, const TracedTank& shooter,
                     const TraceMargins& margins) {
     sf::FloatRect box(0.0f, 0.0f, shot.boxSize, shot.boxSize);
     ShotTrace trace;
+    // Past its lead a tank stays put, so from then on its box is the same
+    // every tick: worked out once for the shooter and the first few targets.
+    const sf::FloatRect shooterSettled = boxAt(shooter, shooter.leadTicks, margins.shooterMargin);
+    std::array<sf::FloatRect, settledTargets> targetsSettled{};
+    for (std::size_t i = 0; i < std::min(targets.size(), settledTargets); ++i) {
+        targetsSettled[i] = boxAt(targets[i], targets[i].leadTicks, -margins.targetMargin);
+    }
+    const auto targetBox = [&](std::size_t i, int tick) {
+        return i < settledTargets && tick >= targets[i].leadTicks
+                   ? targetsSettled[i]
+                   : boxAt(targets[i], tick, -margins.targetMargin);
+    };
     for (int tick = 1; tick <= horizonTicks; ++tick) {
         const bool flying = advanceBullet(shot.motion, box, walls);
         const bool burst = shot.fuse > 0 && --shot.fuse == 0;
@@ -47,12 +65,15 @@ ShotTrace traceShot(const WallGrid& walls, Shot shot, const TracedTank& shooter,
         trace.y = shot.motion.y;
         // A shot that expires this tick is still there when the tanks look.
         if (shot.motion.armTime <= 0) {
-            if (boxesOverlap(box, boxAt(shooter, tick, margins.shooterMargin))) {
+            const sf::FloatRect shooterBox = tick >= shooter.leadTicks
+                                                 ? shooterSettled
+                                                 : boxAt(shooter, tick, margins.shooterMargin);
+            if (boxesOverlap(box, shooterBox)) {
                 trace.end = ShotEnd::Shooter;
                 return trace;
             }
             for (std::size_t i = 0; i < targets.size(); ++i) {
-                if (boxesOverlap(box, boxAt(targets[i], tick, -margins.targetMargin))) {
+                if (boxesOverlap(box, targetBox(i, tick))) {
                     trace.end = ShotEnd::Target;
                     trace.target = static_cast<int>(i);
                     return trace;
