@@ -36,6 +36,8 @@ public:
     void receive(int from, const std::uint8_t* data, std::size_t size);
 
     const RollbackSession& session() const { return rollback; }
+    // Plays only ticks whose every input is known (see RollbackSession).
+    void neverPredict() { rollback.neverPredict(); }
     // The host: `machine` came while the round was under way (to watch, or
     // back after its connection dropped): it is owed every input from the
     // round's first tick.

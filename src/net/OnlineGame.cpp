@@ -639,6 +639,9 @@ RoundSimulation& OnlineGame::beginRound(std::uint32_t index, const std::array<in
     current.peer = std::make_unique<NetPeer>(*current.round, self, seats.machine,
                                              static_cast<int>(seats.present.size()),
                                              inputDelayFor(roundTripMs()));
+    if (onlyKnownTicks) {
+        current.peer->neverPredict();
+    }
     return *current.round;
 }
 

@@ -61,6 +61,9 @@ public:
     bool isHost() const { return self == NetPeer::host; }
     // A server's room: the host, with no players of its own.
     bool serving = false;
+    // Plays only ticks whose every input is known, never predicting, so
+    // its rounds keep no states to go back to: how a server's room plays.
+    bool onlyKnownTicks = false;
     // This machine only watches: it holds no seat, and is shown each round
     // as its inputs become known, a little behind the players.
     bool watching = false;

@@ -109,7 +109,7 @@ void RoomServer::greet(const NetEvent& event) {
     auto [it, opened] = rooms.try_emplace(name);
     if (opened) {
         auto machine = std::make_unique<HeadlessMachine>(OnlineGame::serveRoom(*link, version));
-        machine->onlyKnownTicks = true;
+        machine->game->onlyKnownTicks = true;
         it->second.machine = std::move(machine);
         it->second.present = it->second.machine->game->lobby.present;
         log << "room " << name << " opened" << std::endl;
