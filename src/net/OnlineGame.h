@@ -157,7 +157,7 @@ public:
 
 private:
     void handleMessage(int peer, const std::vector<std::uint8_t>& bytes);
-    void handleRound(int machine, const RoundMessage& message);
+    void handleRound(int machine, const RoundRead& message);
     // The host: a machine asks to join.
     void welcome(int peer, const HelloMessage& hello);
     void refuse(int peer, Refusal why);
@@ -218,4 +218,6 @@ private:
     std::uint32_t lastConfirmed = 0;
     long framesStuck = 0;
     std::vector<int> seatsToDrive;
+    // Kept for its storage: each round's packet is written into it to send.
+    std::vector<std::uint8_t> sending;
 };
