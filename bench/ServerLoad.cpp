@@ -3,8 +3,9 @@
 // by step as fast as they go (the bots' own work is not counted). Prints,
 // for each count of rooms, the server's processor time per room and tick,
 // what that makes per room-second and the rooms one core holds at 60 ticks
-// a second, the slowest ticks of the server with that many rooms, and the
-// bytes it sends per room-second.
+// a second, the slowest ticks of the server with that many rooms, how many
+// of its ticks took longer than a tick's length (at 60 ticks a second, those
+// would be late) and the bytes it sends per room-second.
 //
 //   brakmoor_serverload [--seconds S] [ROOMS...]   (default: 20 s, 10 20 40)
 #include "app/BuildInfo.h"
@@ -72,9 +73,12 @@ void measure(int rooms, int seconds) {
     for (const auto& bot : crowd.bots) {
         desyncs += bot->game->desyncs;
     }
-    std::printf("%6d %10ld %12.1f %16.3f %12.0f %12.0f %12.0f %14.0f %8ld\n", rooms, ticks,
-                perRoomTick, perRoomTick * 60 / 1000, tickMicroseconds / perRoomTick,
-                steps[steps.size() / 2], p99, bytes / (static_cast<double>(ticks) / 60), desyncs);
+    const auto late = std::count_if(steps.begin(), steps.end(),
+                                    [](double spent) { return spent > tickMicroseconds; });
+    std::printf("%6d %10ld %12.1f %16.3f %12.0f %12.0f %12.0f %12.0f %8ld %14.0f %8ld\n", rooms,
+                ticks, perRoomTick, perRoomTick * 60 / 1000, tickMicroseconds / perRoomTick,
+                steps[steps.size() / 2], p99, steps.back(), static_cast<long>(late),
+                bytes / (static_cast<double>(ticks) / 60), desyncs);
     std::fflush(stdout);
 }
 
@@ -94,9 +98,9 @@ int main(int argc, char** argv) {
     if (counts.empty()) {
         counts = {10, 20, 40};
     }
-    std::printf("%6s %10s %12s %16s %12s %12s %12s %14s %8s\n", "rooms", "room ticks",
+    std::printf("%6s %10s %12s %16s %12s %12s %12s %12s %8s %14s %8s\n", "rooms", "room ticks",
                 "us/room-tick", "cpu ms/room-s", "rooms/core", "tick p50 us", "tick p99 us",
-                "bytes/room-s", "desyncs");
+                "tick max us", "late", "bytes/room-s", "desyncs");
     for (int rooms : counts) {
         measure(rooms, seconds);
     }

@@ -80,9 +80,9 @@ void HeadlessMachine::step() {
     for (int seat : game->takeSeatsToDrive()) {
         drive(seat);
     }
-    if (!onlyKnownTicks && game->seatless()) {
+    if (!game->onlyKnownTicks && game->seatless()) {
         game->watch();
-    } else if (!onlyKnownTicks) {
+    } else if (!game->onlyKnownTicks) {
         game->tick(think());
     } else {
         for (int played = 0; played < mostTicksAFrame && !game->peer()->session().decided() &&

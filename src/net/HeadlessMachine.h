@@ -19,11 +19,11 @@ public:
     // read and what is due sent.
     void step();
 
+    // Plays several ticks a frame when behind if the game plays only ticks
+    // whose every input is known (OnlineGame::onlyKnownTicks): it never
+    // predicts, so it never plays a tick twice. How a server keeps each
+    // room's state with the least work.
     std::unique_ptr<OnlineGame> game;
-    // Plays only ticks whose every input is known, several a frame when it
-    // is behind: it never predicts, so it never plays a tick twice. How a
-    // server keeps each room's state with the least work.
-    bool onlyKnownTicks = false;
 
     RoundSimulation* round = nullptr;
     std::uint32_t index = 0;

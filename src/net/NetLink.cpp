@@ -136,11 +136,24 @@ int NetLink::adopt(ENetPeer* peer) {
     return id;
 }
 
-std::vector<NetEvent> NetLink::poll() {
-    std::vector<NetEvent> events;
+const std::vector<NetEvent>& NetLink::poll() {
+    for (NetEvent& old : events) {
+        if (old.bytes.capacity() > 0) {
+            spareBuffers.push_back(std::move(old.bytes));
+        }
+    }
+    events.clear();
+    const auto received = [this](int peer, const std::uint8_t* data, std::size_t size) {
+        std::vector<std::uint8_t> bytes;
+        if (!spareBuffers.empty()) {
+            bytes = std::move(spareBuffers.back());
+            spareBuffers.pop_back();
+        }
+        bytes.assign(data, data + size);
+        events.push_back({NetEvent::Kind::Received, peer, std::move(bytes)});
+    };
     ENetEvent event;
-    while (events.size() < eventsPerPoll &&
-           enet_host_service(host, &event, 0) > 0) {
+    while (events.size() < eventsPerPoll && enet_host_service(host, &event, 0) > 0) {
         const int id = static_cast<int>(reinterpret_cast<std::uintptr_t>(event.peer->data));
         switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT: {
@@ -163,10 +176,7 @@ std::vector<NetEvent> NetLink::poll() {
             break;
         case ENET_EVENT_TYPE_RECEIVE:
             if (id != 0) {
-                const std::uint8_t* data = event.packet->data;
-                events.push_back(
-                    {NetEvent::Kind::Received, id,
-                     std::vector<std::uint8_t>(data, data + event.packet->dataLength)});
+                received(id, event.packet->data, event.packet->dataLength);
             }
             enet_packet_destroy(event.packet);
             break;
@@ -177,15 +187,14 @@ std::vector<NetEvent> NetLink::poll() {
     return events;
 }
 
-void NetLink::send(int peer, NetChannel channel, const std::vector<std::uint8_t>& bytes) {
+void NetLink::send(int peer, NetChannel channel, const std::uint8_t* data, std::size_t size) {
     const auto found = peers.find(peer);
     if (found == peers.end() || found->second->state != ENET_PEER_STATE_CONNECTED) {
         return;
     }
     const bool reliable = channel == NetChannel::Control;
-    ENetPacket* packet =
-        enet_packet_create(bytes.data(), bytes.size(),
-                           reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+    ENetPacket* packet = enet_packet_create(
+        data, size, reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
     if (enet_peer_send(found->second, static_cast<enet_uint8>(channel), packet) != 0) {
         enet_packet_destroy(packet);
     }

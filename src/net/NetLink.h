@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct _ENetHost;
@@ -64,8 +64,12 @@ public:
 
     // What happened since the last call, up to `eventsPerPoll` events: the
     // rest wait for the next call, so that a flood cannot hold the game up.
-    std::vector<NetEvent> poll();
-    void send(int peer, NetChannel channel, const std::vector<std::uint8_t>& bytes);
+    // Good until the next call, which reuses its storage.
+    const std::vector<NetEvent>& poll();
+    void send(int peer, NetChannel channel, const std::vector<std::uint8_t>& bytes) {
+        send(peer, channel, bytes.data(), bytes.size());
+    }
+    void send(int peer, NetChannel channel, const std::uint8_t* data, std::size_t size);
     // Closes a connection politely (it gets a Disconnected event).
     void close(int peer);
     // Sends what is queued now rather than at the next poll.
@@ -87,6 +91,10 @@ private:
     int adopt(_ENetPeer* peer);
 
     _ENetHost* host;
-    std::map<int, _ENetPeer*> peers;
+    std::unordered_map<int, _ENetPeer*> peers;
+    // The last poll's events, and buffers of earlier ones to take bytes
+    // into: a server reads thousands of packets a second.
+    std::vector<NetEvent> events;
+    std::vector<std::vector<std::uint8_t>> spareBuffers;
     int nextPeer = 1;
 };

@@ -111,50 +111,52 @@ AdvanceResult NetPeer::tick(const SeatInputs& local) {
     return result;
 }
 
-std::vector<std::vector<std::uint8_t>> NetPeer::packetsFor(int to) {
-    std::vector<std::vector<std::uint8_t>> packets;
+NetPeer::Packets NetPeer::packetsFor(int to) {
     if (to == self || (self != host && to != host) || to < 0 ||
         to >= static_cast<int>(acked.size())) {
-        return packets;
+        return {outgoing.data(), 0};
     }
-    InputMessage inputs;
-    inputs.seats = seatsSentTo(to);
+    std::size_t count = 0;
+    const std::uint8_t seats = seatsSentTo(to);
     // What we have of theirs.
     const std::uint8_t theirs = seatsTakenFrom(to);
-    inputs.ack = theirs == 0 ? 0 : knownThrough(theirs);
-    inputs.firstTick = acked[to] + 1;
-    const std::uint32_t ours = knownThrough(inputs.seats);
-    for (std::uint32_t t = inputs.firstTick;
-         t <= ours && inputs.ticks.size() < static_cast<std::size_t>(inputsPerPacket); ++t) {
-        std::vector<TankInput>& tick = inputs.ticks.emplace_back();
-        for (int seat = 0; seat < 4; ++seat) {
-            if ((inputs.seats >> seat) & 1u) {
-                tick.push_back(rollback.inputsOf(seat)[t - 1]);
-            }
-        }
-    }
-    packets.push_back(encodeMessage(inputs));
+    const std::uint32_t ack = theirs == 0 ? 0 : knownThrough(theirs);
+    const std::uint32_t firstTick = acked[to] + 1;
+    const std::uint32_t lastTick = std::min(knownThrough(seats), acked[to] + inputsPerPacket);
+    const std::array<const std::vector<TankInput>*, 4> bySeat{
+        &rollback.inputsOf(0), &rollback.inputsOf(1), &rollback.inputsOf(2), &rollback.inputsOf(3)};
+    encodeInputs(ack, seats, firstTick, lastTick, bySeat, outgoing[count++]);
 
     if (owedState[to]) {
         RoundSnapshot state;
         if (const std::uint32_t tick = rollback.confirmedState(state)) {
-            packets.push_back(encodeMessage(StateMessage{tick, std::move(state.bytes)}));
+            outgoing[count++] = encodeMessage(StateMessage{tick, std::move(state.bytes)});
             owedState[to] = false;
         }
     }
     const auto& hashes = rollback.confirmedHashes();
     if (!hashes.empty() && hashes.rbegin()->first > hashSent[to]) {
         hashSent[to] = hashes.rbegin()->first;
-        packets.push_back(
-            encodeMessage(HashMessage{hashes.rbegin()->first, hashes.rbegin()->second}));
+        outgoing[count++] =
+            encodeMessage(HashMessage{hashes.rbegin()->first, hashes.rbegin()->second});
     }
-    for (const auto& packet : packets) {
-        bytesSent += static_cast<long>(packet.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        bytesSent += static_cast<long>(outgoing[i].size());
     }
-    return packets;
+    return {outgoing.data(), count};
 }
 
 void NetPeer::receive(int from, const std::uint8_t* data, std::size_t size) {
+    if (const std::optional<InputsRead> inputs = readInputs(data, size)) {
+        if (from < 0 || from >= static_cast<int>(acked.size()) || from == self) {
+            ++droppedPackets;
+        } else if (self != host && from != host) {
+            ++refusedPackets;
+        } else {
+            takeInputs(from, *inputs);
+        }
+        return;
+    }
     std::optional<NetMessage> message = decodeMessage(data, size);
     if (!message || from < 0 || from >= static_cast<int>(acked.size()) || from == self) {
         ++droppedPackets;
@@ -185,7 +187,11 @@ void NetPeer::receive(int from, const std::uint8_t* data, std::size_t size) {
         }
         return;
     }
-    const auto& inputs = std::get<InputMessage>(*message);
+    // Input messages are read in place above.
+    ++droppedPackets;
+}
+
+void NetPeer::takeInputs(int from, const InputsRead& inputs) {
     // Nobody drives another's tank: the seats must be exactly those the
     // sender gives us.
     const std::uint8_t seats = seatsTakenFrom(from);
@@ -195,12 +201,12 @@ void NetPeer::receive(int from, const std::uint8_t* data, std::size_t size) {
     }
     // An acknowledgement past what we sent is worth no more than all of it.
     acked[from] = std::max(acked[from], std::min(inputs.ack, knownThrough(seatsSentTo(from))));
-    for (std::size_t t = 0; t < inputs.ticks.size(); ++t) {
-        std::size_t index = 0;
+    for (int t = 0; t < inputs.ticks; ++t) {
+        int index = 0;
         for (int seat = 0; seat < 4; ++seat) {
             if ((seats >> seat) & 1u) {
                 rollback.receiveInput(seat, inputs.firstTick + static_cast<std::uint32_t>(t),
-                                      inputs.ticks[t][index++]);
+                                      inputs.at(t, index++));
             }
         }
     }

@@ -30,12 +30,29 @@ public:
 
     // One tick: plays on with the inputs of this machine's seats.
     AdvanceResult tick(const SeatInputs& local);
-    // What to send machine `to` after this tick.
-    std::vector<std::vector<std::uint8_t>> packetsFor(int to);
+    // What to send machine `to` after this tick, in buffers the peer
+    // keeps and writes over the next time (so that sending allocates
+    // nothing): good until then.
+    class Packets {
+    public:
+        Packets(const std::vector<std::uint8_t>* first, std::size_t count)
+            : first(first), count(count) {}
+        const std::vector<std::uint8_t>* begin() const { return first; }
+        const std::vector<std::uint8_t>* end() const { return first + count; }
+        bool empty() const { return count == 0; }
+        std::size_t size() const { return count; }
+
+    private:
+        const std::vector<std::uint8_t>* first;
+        std::size_t count;
+    };
+    Packets packetsFor(int to);
     // A packet from machine `from`, as it came.
     void receive(int from, const std::uint8_t* data, std::size_t size);
 
     const RollbackSession& session() const { return rollback; }
+    // Plays only ticks whose every input is known (see RollbackSession).
+    void neverPredict() { rollback.neverPredict(); }
     // The host: `machine` came while the round was under way (to watch, or
     // back after its connection dropped): it is owed every input from the
     // round's first tick.
@@ -68,6 +85,7 @@ private:
     // The inputs of all of `seats` known without a gap up to this tick.
     std::uint32_t knownThrough(std::uint8_t seats) const;
     void compareHashes();
+    void takeInputs(int from, const InputsRead& inputs);
 
     int self;
     std::array<int, 4> owners;
@@ -80,6 +98,8 @@ private:
     std::vector<bool> owedState;
     // Not the host: the host's state, until we have played that far.
     std::optional<StateMessage> hostState;
+    // The buffers of the packets last written for a machine.
+    std::array<std::vector<std::uint8_t>, 3> outgoing;
     // Hashes other machines sent, by (tick, machine), until ours is known.
     std::map<std::pair<std::uint32_t, int>, std::uint64_t> theirHashes;
 };

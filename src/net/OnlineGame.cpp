@@ -232,14 +232,19 @@ void OnlineGame::refuse(int peer, Refusal why) {
 }
 
 void OnlineGame::handleMessage(int peer, const std::vector<std::uint8_t>& bytes) {
-    std::optional<OnlineMessage> message = decodeOnline(bytes.data(), bytes.size());
     const int machine = machineOf(peer);
-    if (!message || (isHost() && machine < 0 && !std::holds_alternative<HelloMessage>(*message))) {
-        ++refusedMessages;
+    // Nearly everything is a round's: read in place.
+    if (const std::optional<RoundRead> round = readRound(bytes.data(), bytes.size())) {
+        if (isHost() && machine < 0) {
+            ++refusedMessages;
+        } else {
+            handleRound(isHost() ? machine : NetPeer::host, *round);
+        }
         return;
     }
-    if (auto* round = std::get_if<RoundMessage>(&*message)) {
-        handleRound(isHost() ? machine : NetPeer::host, *round);
+    std::optional<OnlineMessage> message = decodeOnline(bytes.data(), bytes.size());
+    if (!message || (isHost() && machine < 0 && !std::holds_alternative<HelloMessage>(*message))) {
+        ++refusedMessages;
         return;
     }
     if (isHost()) {
@@ -639,6 +644,9 @@ RoundSimulation& OnlineGame::beginRound(std::uint32_t index, const std::array<in
     current.peer = std::make_unique<NetPeer>(*current.round, self, seats.machine,
                                              static_cast<int>(seats.present.size()),
                                              inputDelayFor(roundTripMs()));
+    if (onlyKnownTicks) {
+        current.peer->neverPredict();
+    }
     return *current.round;
 }
 
@@ -685,10 +693,10 @@ AdvanceResult OnlineGame::watch() {
     return result;
 }
 
-void OnlineGame::handleRound(int machine, const RoundMessage& message) {
+void OnlineGame::handleRound(int machine, const RoundRead& message) {
     for (Played* played : {&current, &previous}) {
         if (played->peer && played->index == message.index) {
-            played->peer->receive(machine, message.payload.data(), message.payload.size());
+            played->peer->receive(machine, message.payload, message.size);
             return;
         }
     }
@@ -713,11 +721,11 @@ void OnlineGame::sendRoundPackets() {
             // The host's number for itself is 0, its peers' are theirs; a
             // machine's only connection is the host.
             const int to = isHost() ? static_cast<int>(machine) : NetPeer::host;
-            for (std::vector<std::uint8_t>& packet : played->peer->packetsFor(to)) {
+            for (const std::vector<std::uint8_t>& packet : played->peer->packetsFor(to)) {
                 const NetChannel channel =
                     mustArrive(packet) ? NetChannel::Control : NetChannel::Inputs;
-                link->send(peer, channel,
-                           encodeOnline(RoundMessage{played->index, std::move(packet)}));
+                encodeRound(played->index, packet.data(), packet.size(), sending);
+                link->send(peer, channel, sending);
             }
         }
     }

@@ -61,6 +61,9 @@ public:
     bool isHost() const { return self == NetPeer::host; }
     // A server's room: the host, with no players of its own.
     bool serving = false;
+    // Plays only ticks whose every input is known, never predicting, so
+    // its rounds keep no states to go back to: how a server's room plays.
+    bool onlyKnownTicks = false;
     // This machine only watches: it holds no seat, and is shown each round
     // as its inputs become known, a little behind the players.
     bool watching = false;
@@ -154,7 +157,7 @@ public:
 
 private:
     void handleMessage(int peer, const std::vector<std::uint8_t>& bytes);
-    void handleRound(int machine, const RoundMessage& message);
+    void handleRound(int machine, const RoundRead& message);
     // The host: a machine asks to join.
     void welcome(int peer, const HelloMessage& hello);
     void refuse(int peer, Refusal why);
@@ -215,4 +218,6 @@ private:
     std::uint32_t lastConfirmed = 0;
     long framesStuck = 0;
     std::vector<int> seatsToDrive;
+    // Kept for its storage: each round's packet is written into it to send.
+    std::vector<std::uint8_t> sending;
 };

@@ -28,6 +28,8 @@ constexpr int mostTarget = 99;
 constexpr std::int32_t longestPace = 60 * 60 * 60;
 // A round's message is at most a state and its header.
 constexpr std::uint32_t largestPayload = largestState + 64;
+// A round's message: its kind, its round and its payload's length.
+constexpr std::size_t roundHeader = 9;
 
 void writeLobby(StateWriter& out, const OnlineLobby& lobby) {
     for (int seat = 0; seat < 4; ++seat) {
@@ -203,6 +205,34 @@ std::vector<std::uint8_t> encodeOnline(const OnlineMessage& message) {
     return bytes;
 }
 
+void encodeRound(std::uint32_t index, const std::uint8_t* payload, std::size_t size,
+                 std::vector<std::uint8_t>& out) {
+    StateWriter writer(out);
+    writer.u8(roundKind);
+    writer.u32(index);
+    writer.u32(static_cast<std::uint32_t>(size));
+    for (std::size_t i = 0; i < size; ++i) {
+        writer.u8(payload[i]);
+    }
+    writer.finish();
+}
+
+std::optional<RoundRead> readRound(const std::uint8_t* data, std::size_t size) {
+    StateReader in(data, size);
+    if (in.u8() != roundKind) {
+        return std::nullopt;
+    }
+    RoundRead round;
+    round.index = in.u32();
+    const std::uint32_t length = in.u32();
+    if (in.failed() || length > largestPayload || length != size - roundHeader) {
+        return std::nullopt;
+    }
+    round.payload = data + roundHeader;
+    round.size = length;
+    return round;
+}
+
 std::optional<OnlineMessage> decodeOnline(const std::uint8_t* data, std::size_t size) {
     StateReader in(data, size);
     std::optional<OnlineMessage> message;
@@ -344,14 +374,12 @@ std::optional<OnlineMessage> decodeOnline(const std::uint8_t* data, std::size_t 
         break;
     }
     case roundKind: {
-        RoundMessage round;
-        round.index = in.u32();
-        const std::uint32_t length = in.u32();
-        if (in.failed() || length > largestPayload || length != size - 9) {
+        const std::optional<RoundRead> read = readRound(data, size);
+        if (!read) {
             return std::nullopt;
         }
-        round.payload.assign(data + 9, data + size);
-        return round;
+        return RoundMessage{read->index,
+                            std::vector<std::uint8_t>(read->payload, read->payload + read->size)};
     }
     default:
         return std::nullopt;

@@ -123,6 +123,19 @@ using OnlineMessage =
                  StartMessage, LeftMessage, RoundMessage, ModeMessage, GoMessage, BackMessage>;
 
 std::vector<std::uint8_t> encodeOnline(const OnlineMessage& message);
+// A round's message of `size` payload bytes, written into `out` over what
+// it held: what encodeOnline makes of the same RoundMessage, without
+// building one (a server sends thousands a second).
+void encodeRound(std::uint32_t index, const std::uint8_t* payload, std::size_t size,
+                 std::vector<std::uint8_t>& out);
+// A round's message read where it lies: its round and its payload, inside
+// `data`; nothing unless `data` is a well-formed round's message.
+struct RoundRead {
+    std::uint32_t index = 0;
+    const std::uint8_t* payload = nullptr;
+    std::size_t size = 0;
+};
+std::optional<RoundRead> readRound(const std::uint8_t* data, std::size_t size);
 // Reads a message as it came off the network: anything malformed, truncated,
 // too long, of an unknown kind or with values out of range gives nothing.
 std::optional<OnlineMessage> decodeOnline(const std::uint8_t* data, std::size_t size);

@@ -2,6 +2,7 @@
 
 #include "game/TankInput.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -43,6 +44,29 @@ constexpr std::uint32_t largestState = 1u << 20;
 using NetMessage = std::variant<InputMessage, HashMessage, StateMessage>;
 
 std::vector<std::uint8_t> encodeMessage(const NetMessage& message);
+
+// An input message read where it lies, for a machine that takes many a
+// second: the same checks as decodeMessage, without copying the inputs out.
+struct InputsRead {
+    std::uint32_t ack = 0;
+    std::uint8_t seats = 0;
+    std::uint32_t firstTick = 1;
+    int ticks = 0;
+    // By tick, then by seat in seat order of the bits set, as sent.
+    const std::uint8_t* inputs = nullptr;
+    int seatsPerTick = 0;
+    TankInput at(int tick, int index) const;
+};
+// Nothing unless `data` is a well-formed input message.
+std::optional<InputsRead> readInputs(const std::uint8_t* data, std::size_t size);
+// The input message of `seats` for ticks `firstTick` to `lastTick` (none
+// when it is the smaller), each seat's inputs by tick - 1 in `bySeat`,
+// written into `out` over what it held: what encodeMessage makes of the
+// same message, without building one.
+void encodeInputs(std::uint32_t ack, std::uint8_t seats, std::uint32_t firstTick,
+                  std::uint32_t lastTick,
+                  const std::array<const std::vector<TankInput>*, 4>& bySeat,
+                  std::vector<std::uint8_t>& out);
 // Whether an encoded message must arrive whatever it takes (a state is sent
 // once; inputs are repeated until acknowledged, and a lost hash is soon
 // followed by the next).

@@ -74,7 +74,13 @@ SeatInputs RollbackSession::inputsFor(std::uint32_t tick) const {
 }
 
 void RollbackSession::saveState() {
-    sim->saveInto(states[sim->tick % stateRing].bytes);
+    if (predicting) {
+        sim->saveInto(states[sim->tick % stateRing].bytes);
+    } else if (sim->tick % confirmedHashEvery == 0 && sim->tick > 0) {
+        // Every input of the tick just played is known: it is confirmed.
+        hashes[sim->tick] = sim->hash();
+        lastHashed = sim->tick;
+    }
 }
 
 bool RollbackSession::receiveInput(int seat, std::uint32_t tick, TankInput input) {
@@ -139,12 +145,17 @@ std::uint32_t RollbackSession::confirmedState(RoundSnapshot& state) const {
     if (settled == 0) {
         return 0;
     }
+    if (!predicting) {
+        // Nothing played is unconfirmed: the round as it is.
+        sim->saveInto(state.bytes);
+        return sim->tick;
+    }
     state = states[settled % stateRing];
     return settled;
 }
 
 bool RollbackSession::adoptState(std::uint32_t tick, const RoundSnapshot& state) {
-    if (tick > sim->tick || tick <= adoptedAt) {
+    if (!predicting || tick > sim->tick || tick <= adoptedAt) {
         return false;
     }
     const std::uint32_t now = sim->tick;
@@ -185,6 +196,10 @@ bool RollbackSession::adoptState(std::uint32_t tick, const RoundSnapshot& state)
 }
 
 void RollbackSession::confirmHashes() {
+    if (!predicting) {
+        // Hashed as played.
+        return;
+    }
     const std::uint32_t confirmed = settledTick();
     for (std::uint32_t t = lastHashed + confirmedHashEvery; t <= confirmed;
          t += confirmedHashEvery) {
@@ -207,6 +222,10 @@ AdvanceResult RollbackSession::advance(const SeatInputs& local) {
     }
     if (sim->tick - confirmedTick() >= static_cast<std::uint32_t>(predictionWindow)) {
         ++stalls;
+        return result;
+    }
+    if (!predicting && knownTick() <= sim->tick) {
+        // Not every input of the next tick is known yet.
         return result;
     }
     for (int seat = 0; seat < 4; ++seat) {

@@ -41,6 +41,15 @@ public:
     // machine's players hold (by player number - 1).
     RollbackSession(RoundSimulation& round, const std::array<bool, 4>& localSeats, int inputDelay);
 
+    // How a machine plays that never predicts (a server's room): a tick is
+    // played only once every seat's input for it is known, so nothing
+    // played is ever played again. It keeps no states (a server holding
+    // many rooms saves the work of saving each tick), hashes a confirmed
+    // tick as it plays it, and its confirmed state is the round as it is.
+    // Asked before the first advance.
+    void neverPredict() { predicting = false; }
+    bool predicts() const { return predicting; }
+
     // Goes back and plays again if a prediction was wrong, then plays one
     // new tick with `local` (this machine's seats' inputs now, applied
     // inputDelay ticks later) unless it is a whole prediction window ahead
@@ -59,7 +68,8 @@ public:
     // of this machine's own, and plays on from it: how a machine whose
     // state parted from the host's is repaired. Taken once this machine has
     // played that far (false until then); a damaged state is refused and
-    // changes nothing.
+    // changes nothing. One that never predicts takes none: it is the
+    // machine the others are repaired from.
     bool adoptState(std::uint32_t tick, const RoundSnapshot& state);
     // This machine's players take over `seat` (a machine that held it has
     // left): the inputs it has not sent are what was predicted for them, so
@@ -110,6 +120,7 @@ private:
     std::uint32_t settledTick() const;
 
     RoundSimulation* sim;
+    bool predicting = true;
     std::array<bool, 4> joined;
     std::array<bool, 4> localSeats;
     int inputDelay;

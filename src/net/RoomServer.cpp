@@ -86,10 +86,7 @@ void RoomServer::route(const NetEvent& event) {
         }
         return;
     }
-    const auto room = rooms.find(known->second);
-    if (room != rooms.end()) {
-        room->second.machine->game->handle(event);
-    }
+    known->second->machine->game->handle(event);
     if (event.kind == NetEvent::Kind::Disconnected) {
         roomOf.erase(known);
         addresses.erase(event.peer);
@@ -109,12 +106,12 @@ void RoomServer::greet(const NetEvent& event) {
     auto [it, opened] = rooms.try_emplace(name);
     if (opened) {
         auto machine = std::make_unique<HeadlessMachine>(OnlineGame::serveRoom(*link, version));
-        machine->onlyKnownTicks = true;
+        machine->game->onlyKnownTicks = true;
         it->second.machine = std::move(machine);
         it->second.present = it->second.machine->game->lobby.present;
         log << "room " << name << " opened" << std::endl;
     }
-    roomOf[event.peer] = name;
+    roomOf[event.peer] = &it->second;
     it->second.machine->game->handle(event);
 }
 
@@ -144,7 +141,7 @@ void RoomServer::closeEmptyRooms() {
             continue;
         }
         for (auto peer = roomOf.begin(); peer != roomOf.end();) {
-            peer = peer->second == it->first ? roomOf.erase(peer) : std::next(peer);
+            peer = peer->second == &it->second ? roomOf.erase(peer) : std::next(peer);
         }
         closedRoomTicks += it->second.machine->ticksPlayed();
         log << "room " << it->first << " closed" << std::endl;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Rooms of online games on one UDP port, without a window, sound or
@@ -63,9 +64,9 @@ private:
     std::map<std::string, Room> rooms;
     // Each connection's room, once it has said hello; and when each
     // connection that has not came (by tick), to close the silent ones.
-    std::map<int, std::string> roomOf;
-    std::map<int, long> waiting;
-    std::map<int, std::string> addresses;
+    std::unordered_map<int, Room*> roomOf;
+    std::unordered_map<int, long> waiting;
+    std::unordered_map<int, std::string> addresses;
     long now = 0;
     long closedRoomTicks = 0;
 };

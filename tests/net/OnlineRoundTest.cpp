@@ -39,9 +39,11 @@ struct Departure {
 
 // Plays a round between `machines` machines holding the seats in `owners`,
 // each one's players giving scripted inputs, until every machine still
-// there has confirmed the round's end (or a cap).
+// there has confirmed the round's end (or a cap). A host that waits never
+// predicts, as a server's room plays.
 Outcome playOnline(const std::array<int, 4>& owners, int machines, LinkConditions conditions,
-                   std::uint32_t seed, int inputDelay, Departure departure = {}) {
+                   std::uint32_t seed, int inputDelay, Departure departure = {},
+                   bool hostWaits = false) {
     Outcome outcome;
     const RoundSeed roundSeed{seed, 0};
     const DropPace often{60, 30, 90, 60};
@@ -50,6 +52,9 @@ Outcome playOnline(const std::array<int, 4>& owners, int machines, LinkCondition
             std::make_unique<RoundSimulation>(joinedSeats(owners), roundSeed, often));
         outcome.peers.push_back(std::make_unique<NetPeer>(*outcome.rounds.back(), machine, owners,
                                                           machines, inputDelay));
+    }
+    if (hostWaits) {
+        outcome.peers[NetPeer::host]->neverPredict();
     }
     SimulatedLink link(conditions, seed);
     std::vector<ScriptedInputs> players;
@@ -133,6 +138,7 @@ TEST(OnlineRound, EveryMachineConfirmsTheRoundPlayedOfflineWithTheSameInputs) {
         std::array<int, 4> owners;
         int machines;
         LinkConditions link;
+        bool hostWaits = false;
     };
     const LinkConditions perfect{};
     // 150 ms round trip, jitter, 5 % loss; then a worse one with bursts and
@@ -144,11 +150,14 @@ TEST(OnlineRound, EveryMachineConfirmsTheRoundPlayedOfflineWithTheSameInputs) {
         {"two machines, 150 ms and 5 % loss", {0, 1, -1, -1}, 2, typical},
         {"three machines, one with two seats", {0, 1, 2, 1}, 3, typical},
         {"four machines, rough", {0, 1, 2, 3}, 4, rough},
+        {"four machines, rough, the host never predicting", {0, 1, 2, 3}, 4, rough, true},
+        {"a seatless host never predicting", {-1, 1, 2, 3}, 4, typical, true},
     };
     for (const Case& c : cases) {
         for (std::uint32_t seed = 1; seed <= 6; ++seed) {
             const std::string name = std::string(c.name) + ", seed " + std::to_string(seed);
-            const Outcome outcome = playOnline(c.owners, c.machines, c.link, seed, 2);
+            const Outcome outcome =
+                playOnline(c.owners, c.machines, c.link, seed, 2, {}, c.hostWaits);
             const RollbackSession& first = outcome.peers[0]->session();
             ASSERT_EQ(first.round().roundState, RoundState::RoundOver) << name;
             const auto expected = offlineHashes(first, c.owners, seed);
@@ -161,6 +170,9 @@ TEST(OnlineRound, EveryMachineConfirmsTheRoundPlayedOfflineWithTheSameInputs) {
                 EXPECT_TRUE(peer->desyncs.empty()) << name;
                 EXPECT_EQ(peer->droppedPackets + peer->refusedPackets, 0) << name;
                 EXPECT_LE(session.longestRollback, predictionWindow) << name;
+            }
+            if (c.hostWaits) {
+                EXPECT_EQ(first.rollbacks, 0) << name << ": the host played no tick twice";
             }
         }
     }
@@ -216,61 +228,68 @@ TEST(OnlineRound, LateInputsRollBackWithoutStallingAtATypicalRoundTrip) {
 // confirmed hash, takes the host's state and plays on in step: at the end
 // every machine has the host's round and result.
 TEST(OnlineRound, AMachineThatPartsFromTheHostIsRepairedAndEndsAlike) {
-    const std::array<int, 4> owners{0, 1, 2, -1};
-    const RoundSeed seed{21, 0};
-    std::vector<std::unique_ptr<RoundSimulation>> rounds;
-    std::vector<std::unique_ptr<NetPeer>> peers;
-    for (int machine = 0; machine < 3; ++machine) {
-        const DropPace pace = machine == 2 ? DropPace{5, 5, 10, 10} : DropPace{};
-        rounds.push_back(std::make_unique<RoundSimulation>(joinedSeats(owners), seed, pace));
-        peers.push_back(std::make_unique<NetPeer>(*rounds.back(), machine, owners, 3, 2));
-    }
-    SimulatedLink link({4, 1, 0.0, 0.0, 0.0}, 21);
-    std::vector<ScriptedInputs> players;
-    for (int machine = 0; machine < 3; ++machine) {
-        players.emplace_back(500 + static_cast<std::uint32_t>(machine));
-    }
-    long now = 0;
-    long foundAt = -1;
-    for (; now < 5000; ++now) {
-        bool settled = true;
+    // The host plays as a player's machine does, then as a server's room.
+    for (const bool hostWaits : {false, true}) {
+        SCOPED_TRACE(hostWaits ? "the host never predicting" : "the host predicting");
+        const std::array<int, 4> owners{0, 1, 2, -1};
+        const RoundSeed seed{21, 0};
+        std::vector<std::unique_ptr<RoundSimulation>> rounds;
+        std::vector<std::unique_ptr<NetPeer>> peers;
         for (int machine = 0; machine < 3; ++machine) {
-            NetPeer& peer = *peers[machine];
-            peer.tick(players[machine].next());
-            for (int to = 0; to < 3; ++to) {
-                if (to != machine) {
-                    for (auto& packet : peer.packetsFor(to)) {
-                        link.send(machine, to, std::move(packet), now);
+            const DropPace pace = machine == 2 ? DropPace{5, 5, 10, 10} : DropPace{};
+            rounds.push_back(std::make_unique<RoundSimulation>(joinedSeats(owners), seed, pace));
+            peers.push_back(std::make_unique<NetPeer>(*rounds.back(), machine, owners, 3, 2));
+        }
+        if (hostWaits) {
+            peers[NetPeer::host]->neverPredict();
+        }
+        SimulatedLink link({4, 1, 0.0, 0.0, 0.0}, 21);
+        std::vector<ScriptedInputs> players;
+        for (int machine = 0; machine < 3; ++machine) {
+            players.emplace_back(500 + static_cast<std::uint32_t>(machine));
+        }
+        long now = 0;
+        long foundAt = -1;
+        for (; now < 5000; ++now) {
+            bool settled = true;
+            for (int machine = 0; machine < 3; ++machine) {
+                NetPeer& peer = *peers[machine];
+                peer.tick(players[machine].next());
+                for (int to = 0; to < 3; ++to) {
+                    if (to != machine) {
+                        for (auto& packet : peer.packetsFor(to)) {
+                            link.send(machine, to, std::move(packet), now);
+                        }
                     }
                 }
+                const RollbackSession& session = peer.session();
+                settled = settled && session.round().roundState == RoundState::RoundOver &&
+                          session.confirmedTick() >= session.tick() && !session.rollbackPending();
             }
-            const RollbackSession& session = peer.session();
-            settled = settled && session.round().roundState == RoundState::RoundOver &&
-                      session.confirmedTick() >= session.tick() && !session.rollbackPending();
+            for (const auto& packet : link.arrive(now)) {
+                peers[packet.to]->receive(packet.from, packet.bytes.data(), packet.bytes.size());
+            }
+            if (foundAt < 0 && !peers[0]->desyncs.empty()) {
+                foundAt = now;
+            }
+            if (settled) {
+                break;
+            }
         }
-        for (const auto& packet : link.arrive(now)) {
-            peers[packet.to]->receive(packet.from, packet.bytes.data(), packet.bytes.size());
+        ASSERT_GE(foundAt, 0) << "the desync was never found";
+        EXPECT_LE(foundAt, 30 + 30) << "found within half a second of the first confirmed hash";
+        EXPECT_EQ(peers[0]->desyncs.front().from, 2);
+        EXPECT_GE(peers[2]->repairs, 1);
+        EXPECT_EQ(peers[1]->repairs, 0);
+        const RollbackSession& host = peers[0]->session();
+        ASSERT_EQ(host.round().roundState, RoundState::RoundOver);
+        for (const auto& peer : peers) {
+            EXPECT_EQ(peer->session().round().hash(), host.round().hash());
+            EXPECT_EQ(peer->session().round().winner, host.round().winner);
         }
-        if (foundAt < 0 && !peers[0]->desyncs.empty()) {
-            foundAt = now;
-        }
-        if (settled) {
-            break;
-        }
+        // After the repair the repaired machine's hashes agree with the host's.
+        const auto& repaired = peers[2]->session().confirmedHashes();
+        const std::uint32_t last = host.confirmedHashes().rbegin()->first;
+        EXPECT_EQ(repaired.at(last), host.confirmedHashes().at(last));
     }
-    ASSERT_GE(foundAt, 0) << "the desync was never found";
-    EXPECT_LE(foundAt, 30 + 30) << "found within half a second of the first confirmed hash";
-    EXPECT_EQ(peers[0]->desyncs.front().from, 2);
-    EXPECT_GE(peers[2]->repairs, 1);
-    EXPECT_EQ(peers[1]->repairs, 0);
-    const RollbackSession& host = peers[0]->session();
-    ASSERT_EQ(host.round().roundState, RoundState::RoundOver);
-    for (const auto& peer : peers) {
-        EXPECT_EQ(peer->session().round().hash(), host.round().hash());
-        EXPECT_EQ(peer->session().round().winner, host.round().winner);
-    }
-    // After the repair the repaired machine's hashes agree with the host's.
-    const auto& repaired = peers[2]->session().confirmedHashes();
-    const std::uint32_t last = host.confirmedHashes().rbegin()->first;
-    EXPECT_EQ(repaired.at(last), host.confirmedHashes().at(last));
 }

@@ -117,6 +117,111 @@ TEST(Packets, MutatedPacketsAreRefusedOrReadExactly) {
     EXPECT_GT(fuzz(controlSeeds, decodeOnline, encodeOnline), 0);
 }
 
+// Inputs and rounds' messages are also read where they lie and written
+// without building a message, as a server does thousands of times a
+// second: the same bytes either way, and of every mutated packet the same
+// ones taken, with the same contents.
+TEST(Packets, ReadInPlaceAndWrittenDirectlyAsTheMessagesAre) {
+    std::array<std::vector<TankInput>, 4> bySeat;
+    for (int t = 0; t < 50; ++t) {
+        for (int seat = 0; seat < 4; ++seat) {
+            bySeat[seat].push_back(
+                {static_cast<std::uint8_t>((t * 7 + seat * 3) % 32), (t + seat) % 3 == 0});
+        }
+    }
+    const std::array<const std::vector<TankInput>*, 4> seats{&bySeat[0], &bySeat[1], &bySeat[2],
+                                                             &bySeat[3]};
+    struct Case {
+        std::uint32_t ack;
+        std::uint8_t seats;
+        std::uint32_t first;
+        std::uint32_t last;
+    };
+    const Case cases[] = {{0, 0, 1, 0},
+                          {3, 0b0001, 1, 1},
+                          {17, 0b0101, 12, 16},
+                          {9, 0b1110, 5, 44},
+                          {2, 0b1111, 8, 7}};
+    std::vector<std::uint8_t> direct(300, 0xee); // written over, whatever it held
+    std::vector<std::vector<std::uint8_t>> seeds;
+    for (const Case& c : cases) {
+        InputMessage message;
+        message.ack = c.ack;
+        message.seats = c.seats;
+        message.firstTick = c.first;
+        for (std::uint32_t t = c.first; t <= c.last; ++t) {
+            std::vector<TankInput>& tick = message.ticks.emplace_back();
+            for (int seat = 0; seat < 4; ++seat) {
+                if ((c.seats >> seat) & 1u) {
+                    tick.push_back(bySeat[seat][t - 1]);
+                }
+            }
+        }
+        encodeInputs(c.ack, c.seats, c.first, c.last, seats, direct);
+        EXPECT_EQ(direct, encodeMessage(message))
+            << "seats " << int(c.seats) << " from " << c.first;
+        seeds.push_back(direct);
+    }
+    std::vector<std::uint8_t> round;
+    encodeRound(6, seeds[2].data(), seeds[2].size(), round);
+    EXPECT_EQ(round, encodeOnline(RoundMessage{6, seeds[2]}));
+
+    std::mt19937 random(2026);
+    long taken = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::vector<std::uint8_t> bytes = seeds[static_cast<std::size_t>(i) % seeds.size()];
+        const bool asRound = i % 3 == 0;
+        if (asRound) {
+            encodeRound(static_cast<std::uint32_t>(i), bytes.data(), bytes.size(), round);
+            bytes = round;
+        }
+        // A byte or two changed, or the end cut or grown.
+        switch (random() % 3) {
+        case 0:
+            bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
+            bytes[random() % bytes.size()] ^= static_cast<std::uint8_t>(1u << (random() % 8));
+            break;
+        case 1:
+            bytes.resize(random() % bytes.size());
+            break;
+        default:
+            bytes.push_back(static_cast<std::uint8_t>(random()));
+        }
+        if (asRound) {
+            const std::optional<RoundRead> read = readRound(bytes.data(), bytes.size());
+            const std::optional<OnlineMessage> decoded = decodeOnline(bytes.data(), bytes.size());
+            const auto* message = decoded ? std::get_if<RoundMessage>(&*decoded) : nullptr;
+            ASSERT_EQ(read.has_value(), message != nullptr) << "mutation " << i;
+            if (read) {
+                EXPECT_EQ(read->index, message->index);
+                EXPECT_EQ(std::vector<std::uint8_t>(read->payload, read->payload + read->size),
+                          message->payload);
+                ++taken;
+            }
+            continue;
+        }
+        const std::optional<InputsRead> read = readInputs(bytes.data(), bytes.size());
+        const std::optional<NetMessage> decoded = decodeMessage(bytes.data(), bytes.size());
+        const auto* message = decoded ? std::get_if<InputMessage>(&*decoded) : nullptr;
+        ASSERT_EQ(read.has_value(), message != nullptr) << "mutation " << i;
+        if (read) {
+            EXPECT_EQ(read->ack, message->ack);
+            EXPECT_EQ(read->seats, message->seats);
+            EXPECT_EQ(read->firstTick, message->firstTick);
+            ASSERT_EQ(static_cast<std::size_t>(read->ticks), message->ticks.size());
+            for (int t = 0; t < read->ticks; ++t) {
+                for (int s = 0; s < read->seatsPerTick; ++s) {
+                    EXPECT_EQ(
+                        read->at(t, s),
+                        message->ticks[static_cast<std::size_t>(t)][static_cast<std::size_t>(s)]);
+                }
+            }
+            ++taken;
+        }
+    }
+    EXPECT_GT(taken, 100) << "some mutations are still good packets";
+}
+
 // A machine's packets carry only its own seats: inputs for another's seat,
 // from an unknown machine or from garbage are dropped and counted.
 TEST(Packets, NobodyDrivesAnothersTank) {
