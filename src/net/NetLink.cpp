@@ -143,48 +143,64 @@ const std::vector<NetEvent>& NetLink::poll() {
         }
     }
     events.clear();
-    const auto received = [this](int peer, const std::uint8_t* data, std::size_t size) {
-        std::vector<std::uint8_t> bytes;
-        if (!spareBuffers.empty()) {
-            bytes = std::move(spareBuffers.back());
-            spareBuffers.pop_back();
-        }
-        bytes.assign(data, data + size);
-        events.push_back({NetEvent::Kind::Received, peer, std::move(bytes)});
-    };
-    ENetEvent event;
-    while (events.size() < eventsPerPoll && enet_host_service(host, &event, 0) > 0) {
-        const int id = static_cast<int>(reinterpret_cast<std::uintptr_t>(event.peer->data));
-        switch (event.type) {
-        case ENET_EVENT_TYPE_CONNECT: {
-            const int peer = id != 0 ? id : adopt(event.peer);
-            enet_peer_timeout(event.peer, 0, silentLimitMs, silentLimitMs);
-            // ENet would drop unreliable packets when it thinks the link is
-            // congested; ours repeat what was not acknowledged, so every one
-            // sent is worth more than the bandwidth it saves.
-            enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
-                                         ENET_PEER_PACKET_THROTTLE_SCALE, 0);
-            events.push_back({NetEvent::Kind::Connected, peer, {}});
-            break;
-        }
-        case ENET_EVENT_TYPE_DISCONNECT:
-            if (id != 0) {
-                peers.erase(id);
-                events.push_back({NetEvent::Kind::Disconnected, id, {}});
-            }
-            event.peer->data = nullptr;
-            break;
-        case ENET_EVENT_TYPE_RECEIVE:
-            if (id != 0) {
-                received(id, event.packet->data, event.packet->dataLength);
-            }
-            enet_packet_destroy(event.packet);
-            break;
-        case ENET_EVENT_TYPE_NONE:
-            break;
-        }
+    events.swap(pending);
+    while (events.size() < eventsPerPoll && take(events, 0)) {
     }
     return events;
+}
+
+void NetLink::receiveUntil(std::chrono::steady_clock::time_point deadline) {
+    while (pending.size() < eventsPerPoll) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return;
+        }
+        take(pending, static_cast<std::uint32_t>(left.count()));
+    }
+}
+
+bool NetLink::take(std::vector<NetEvent>& into, std::uint32_t waitMs) {
+    ENetEvent event;
+    if (enet_host_service(host, &event, waitMs) <= 0) {
+        return false;
+    }
+    const int id = static_cast<int>(reinterpret_cast<std::uintptr_t>(event.peer->data));
+    switch (event.type) {
+    case ENET_EVENT_TYPE_CONNECT: {
+        const int peer = id != 0 ? id : adopt(event.peer);
+        enet_peer_timeout(event.peer, 0, silentLimitMs, silentLimitMs);
+        // ENet would drop unreliable packets when it thinks the link is
+        // congested; ours repeat what was not acknowledged, so every one
+        // sent is worth more than the bandwidth it saves.
+        enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                     ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+        into.push_back({NetEvent::Kind::Connected, peer, {}});
+        break;
+    }
+    case ENET_EVENT_TYPE_DISCONNECT:
+        if (id != 0) {
+            peers.erase(id);
+            into.push_back({NetEvent::Kind::Disconnected, id, {}});
+        }
+        event.peer->data = nullptr;
+        break;
+    case ENET_EVENT_TYPE_RECEIVE:
+        if (id != 0) {
+            std::vector<std::uint8_t> bytes;
+            if (!spareBuffers.empty()) {
+                bytes = std::move(spareBuffers.back());
+                spareBuffers.pop_back();
+            }
+            bytes.assign(event.packet->data, event.packet->data + event.packet->dataLength);
+            into.push_back({NetEvent::Kind::Received, id, std::move(bytes)});
+        }
+        enet_packet_destroy(event.packet);
+        break;
+    case ENET_EVENT_TYPE_NONE:
+        break;
+    }
+    return true;
 }
 
 void NetLink::send(int peer, NetChannel channel, const std::uint8_t* data, std::size_t size) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -66,6 +67,11 @@ public:
     // rest wait for the next call, so that a flood cannot hold the game up.
     // Good until the next call, which reuses its storage.
     const std::vector<NetEvent>& poll();
+    // Takes in what arrives until `deadline` (or up to `eventsPerPoll`
+    // events), for the next poll() to hand over: a server with thousands of
+    // machines waiting between its ticks would otherwise let the socket's
+    // buffer overflow with a tick's datagrams, and lose them.
+    void receiveUntil(std::chrono::steady_clock::time_point deadline);
     void send(int peer, NetChannel channel, const std::vector<std::uint8_t>& bytes) {
         send(peer, channel, bytes.data(), bytes.size());
     }
@@ -89,12 +95,16 @@ public:
 
 private:
     int adopt(_ENetPeer* peer);
+    // Reads ENet's next event into `into`, waiting up to `waitMs` for one;
+    // false when none came.
+    bool take(std::vector<NetEvent>& into, std::uint32_t waitMs);
 
     _ENetHost* host;
     std::unordered_map<int, _ENetPeer*> peers;
-    // The last poll's events, and buffers of earlier ones to take bytes
-    // into: a server reads thousands of packets a second.
+    // The last poll's events, those taken in since, and buffers of earlier
+    // ones to take bytes into: a server reads thousands of packets a second.
     std::vector<NetEvent> events;
+    std::vector<NetEvent> pending;
     std::vector<std::vector<std::uint8_t>> spareBuffers;
     int nextPeer = 1;
 };

@@ -173,6 +173,7 @@ int runRoomServer(std::uint16_t port, std::ostream& out, std::ostream& err) {
             ++late;
             next = now;
         }
+        server->receiveUntil(next);
         std::this_thread::sleep_until(next);
     }
     const double seconds =

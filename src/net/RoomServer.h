@@ -3,6 +3,7 @@
 #include "net/HeadlessMachine.h"
 #include "net/NetLink.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -35,6 +36,10 @@ public:
 
     std::uint16_t port() const { return link->port(); }
     const NetLink& network() const { return *link; }
+    // Between ticks: takes in what arrives until `deadline`, for the next.
+    void receiveUntil(std::chrono::steady_clock::time_point deadline) {
+        link->receiveUntil(deadline);
+    }
     std::size_t roomCount() const { return rooms.size(); }
     // The room of that name, or null.
     const HeadlessMachine* room(const std::string& name) const;
