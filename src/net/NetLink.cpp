@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cctype>
 #include <enet/enet.h>
+#include <thread>
 
 namespace {
 
 constexpr std::size_t channels = 2;
 constexpr std::size_t longestHostName = 253;
+// What the kernel counts for one small datagram waiting in a socket.
+constexpr std::size_t bufferPerPeer = 1024;
 
 // ENet needs setting up once per process (on Windows it starts the socket
 // library); it is never torn down before the process ends.
@@ -97,6 +100,11 @@ std::unique_ptr<NetLink> NetLink::listen(std::uint16_t port, std::size_t peerLim
         error = "port " + std::to_string(port) + " is in use or cannot be opened";
         return nullptr;
     }
+    // Room for a tick's datagram from every machine, should the host be
+    // busy for a tick; the system may allow less (net.core.rmem_max).
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF,
+                           static_cast<int>(std::max<std::size_t>(ENET_HOST_RECEIVE_BUFFER_SIZE,
+                                                                  peerLimit * bufferPerPeer)));
     auto link = std::make_unique<NetLink>(host);
     link->eventsPerPoll = std::max(link->eventsPerPoll, 4 * peerLimit);
     return link;
@@ -149,14 +157,20 @@ const std::vector<NetEvent>& NetLink::poll() {
     return events;
 }
 
+void NetLink::takeWaiting() {
+    while (pending.size() < eventsPerPoll && take(pending, 0)) {
+    }
+}
+
 void NetLink::receiveUntil(std::chrono::steady_clock::time_point deadline) {
-    while (pending.size() < eventsPerPoll) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+    for (;;) {
+        takeWaiting();
+        const auto now = std::chrono::steady_clock::now();
+        if (pending.size() >= eventsPerPoll || now >= deadline) {
             return;
         }
-        take(pending, static_cast<std::uint32_t>(left.count()));
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(gatherSlice, deadline - now));
     }
 }
 

@@ -67,11 +67,20 @@ public:
     // rest wait for the next call, so that a flood cannot hold the game up.
     // Good until the next call, which reuses its storage.
     const std::vector<NetEvent>& poll();
+    // Takes in what has arrived, without waiting, for the next poll() to
+    // hand over; what is queued to send goes out too.
+    void takeWaiting();
     // Takes in what arrives until `deadline` (or up to `eventsPerPoll`
     // events), for the next poll() to hand over: a server with thousands of
     // machines waiting between its ticks would otherwise let the socket's
-    // buffer overflow with a tick's datagrams, and lose them.
+    // buffer overflow with a tick's datagrams, and lose them. It reads what
+    // has gathered every `gatherSlice` rather than waking for each datagram:
+    // each time ENet is serviced it looks over every connection, which on a
+    // busy server costs more than the datagram itself.
     void receiveUntil(std::chrono::steady_clock::time_point deadline);
+    // Short enough that the socket's buffer (some 500 small datagrams) does
+    // not fill in between even with 2000 machines sending 60 a second each.
+    static constexpr std::chrono::microseconds gatherSlice{1000};
     void send(int peer, NetChannel channel, const std::vector<std::uint8_t>& bytes) {
         send(peer, channel, bytes.data(), bytes.size());
     }

@@ -709,13 +709,15 @@ void OnlineGame::sendRoundPackets() {
     if (phase != Phase::Playing) {
         return;
     }
+    ++sendRounds;
     for (Played* played : {&previous, &current}) {
         if (!played->peer) {
             continue;
         }
         for (std::size_t machine = 0; machine < peers.size(); ++machine) {
             const int peer = peers[machine];
-            if (peer == 0 || static_cast<int>(machine) == self) {
+            if (peer == 0 || static_cast<int>(machine) == self ||
+                (sendRounds + static_cast<long>(machine)) % sendEvery != 0) {
                 continue;
             }
             // The host's number for itself is 0, its peers' are theirs; a

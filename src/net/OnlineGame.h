@@ -64,6 +64,10 @@ public:
     // Plays only ticks whose every input is known, never predicting, so
     // its rounds keep no states to go back to: how a server's room plays.
     bool onlyKnownTicks = false;
+    // Ticks between the packets sent to each machine while a round is
+    // played: more than 1 on a server too busy to send every tick (each
+    // packet then carries every tick since the last).
+    int sendEvery = 1;
     // This machine only watches: it holds no seat, and is shown each round
     // as its inputs become known, a little behind the players.
     bool watching = false;
@@ -183,6 +187,9 @@ private:
     int machineOf(int peer) const;
     void end(std::string why);
 
+    // Calls of sendRoundPackets(), to share the machines out over the ticks
+    // when not every one is sent to each tick.
+    long sendRounds = 0;
     // The link this game owns, or none on a server; `link` is the one used.
     std::unique_ptr<NetLink> ownLink;
     NetLink* link;

@@ -6,8 +6,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <thread>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <ctime>
+#endif
 
 namespace {
 
@@ -15,6 +19,13 @@ namespace {
 // ticks is closed.
 constexpr long helloTicks = 5 * 60;
 constexpr auto tickLength = std::chrono::microseconds(16667);
+constexpr long ticksPerSecond = 60;
+// Shares of a core: sending every second tick above the first roughly
+// halves the load, which must then stay clear of the second, lest the
+// server switch back and forth.
+constexpr double busyAbove = 0.6;
+constexpr double calmBelow = 0.25;
+constexpr int busySendEvery = 2;
 
 } // namespace
 
@@ -62,12 +73,27 @@ void RoomServer::step() {
             ++it;
         }
     }
+    auto nextTake = std::chrono::steady_clock::now() + NetLink::gatherSlice;
     for (auto& [name, room] : rooms) {
         room.machine->step();
         noteComings(name, room);
+        // A busy server's tick lasts long enough for the socket's buffer to
+        // overflow with what the machines send meanwhile: take it in, and
+        // send what the rooms so far have queued, as the tick goes.
+        if (const auto clock = std::chrono::steady_clock::now(); clock >= nextTake) {
+            link->takeWaiting();
+            nextTake = clock + NetLink::gatherSlice;
+        }
     }
     closeEmptyRooms();
     link->flush();
+}
+
+void RoomServer::setSendEvery(int ticks) {
+    sendInterval = ticks;
+    for (auto& [name, room] : rooms) {
+        room.machine->game->sendEvery = ticks;
+    }
 }
 
 void RoomServer::route(const NetEvent& event) {
@@ -107,6 +133,7 @@ void RoomServer::greet(const NetEvent& event) {
     if (opened) {
         auto machine = std::make_unique<HeadlessMachine>(OnlineGame::serveRoom(*link, version));
         machine->game->onlyKnownTicks = true;
+        machine->game->sendEvery = sendInterval;
         it->second.machine = std::move(machine);
         it->second.present = it->second.machine->game->lobby.present;
         log << "room " << name << " opened" << std::endl;
@@ -149,6 +176,32 @@ void RoomServer::closeEmptyRooms() {
     }
 }
 
+int sendEveryFor(double busy, int current) {
+    if (busy > busyAbove) {
+        return busySendEvery;
+    }
+    return busy < calmBelow ? 1 : current;
+}
+
+double processorSeconds() {
+#ifdef _WIN32
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) {
+        return 0.0;
+    }
+    const auto ticks = [](const FILETIME& time) {
+        return static_cast<double>((static_cast<unsigned long long>(time.dwHighDateTime) << 32) |
+                                   time.dwLowDateTime);
+    };
+    // In units of 100 ns.
+    return (ticks(kernel) + ticks(user)) / 1e7;
+#else
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+#endif
+}
+
 int runRoomServer(std::uint16_t port, std::ostream& out, std::ostream& err) {
     std::string error;
     std::unique_ptr<RoomServer> server = RoomServer::open(port, gameVersion(), out, error);
@@ -162,9 +215,28 @@ int runRoomServer(std::uint16_t port, std::ostream& out, std::ostream& err) {
     auto next = started;
     long late = 0;
     long ticks = 0;
+    auto secondBegan = started;
+    double processorThen = processorSeconds();
     while (!stopAsked()) {
         server->step();
         ++ticks;
+        if (ticks % ticksPerSecond == 0) {
+            const auto clock = std::chrono::steady_clock::now();
+            const double processor = processorSeconds();
+            const double busy = (processor - processorThen) /
+                                std::chrono::duration<double>(clock - secondBegan).count();
+            secondBegan = clock;
+            processorThen = processor;
+            const int every = sendEveryFor(busy, server->sendEvery());
+            if (every != server->sendEvery()) {
+                server->setSendEvery(every);
+                out << (every > 1
+                            ? "busy: sending to each machine every " + std::to_string(every) +
+                                  " ticks"
+                            : std::string("no longer busy: sending to each machine every tick"))
+                    << std::endl;
+            }
+        }
         next += tickLength;
         const auto now = std::chrono::steady_clock::now();
         if (now > next) {
@@ -179,7 +251,7 @@ int runRoomServer(std::uint16_t port, std::ostream& out, std::ostream& err) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     // Processor time, for a load test's figures per room.
-    const double processor = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+    const double processor = processorSeconds();
     out << "stopping after " << static_cast<long>(seconds) << " s: " << ticks << " ticks, " << late
         << " late, " << server->roomTicks() << " room ticks, " << server->network().bytesSent()
         << " bytes sent, " << processor << " s processor time" << std::endl;

@@ -41,6 +41,10 @@ public:
         link->receiveUntil(deadline);
     }
     std::size_t roomCount() const { return rooms.size(); }
+    // Ticks between the packets sent to each machine in a round, in every
+    // room: 1, or more while the server is too busy to send every tick.
+    int sendEvery() const { return sendInterval; }
+    void setSendEvery(int ticks);
     // The room of that name, or null.
     const HeadlessMachine* room(const std::string& name) const;
     // Ticks played in every room together, and messages turned away
@@ -74,7 +78,17 @@ private:
     std::unordered_map<int, std::string> addresses;
     long now = 0;
     long closedRoomTicks = 0;
+    int sendInterval = 1;
 };
+
+// Ticks between packets to each machine for a server that used `busy` of a
+// core over the last second while sending every `current` ticks: a busy
+// server sends every second tick (half the datagrams, which cost it the
+// most, each a tick later at worst), and every tick again once calm.
+int sendEveryFor(double busy, int current);
+
+// The processor time this process has used, in seconds.
+double processorSeconds();
 
 // Runs a server on `port` until the process is asked to stop (SIGINT or
 // SIGTERM): the exit status.

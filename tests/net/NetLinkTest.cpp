@@ -78,7 +78,8 @@ TEST(NetLink, WhatArrivesWhileWaitingBetweenTicksIsAllHandedOverInOrder) {
     // taken in while waiting, none is lost.
     Pair pair;
     pair.sendNumbered(0, 400);
-    pair.host->receiveUntil(Clock::now() + waitLong);
+    // On the loopback they are there already: taken in without waiting.
+    pair.host->takeWaiting();
     pair.sendNumbered(400, 400);
     pair.host->receiveUntil(Clock::now() + waitLong);
     EXPECT_EQ(numbersIn(pair.host->poll()), run(0, 800));

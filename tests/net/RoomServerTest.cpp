@@ -243,6 +243,45 @@ TEST(RoomServer, AMachineThatLeavesIsDrivenByTheServer) {
     }
 }
 
+// A busy server sends to each machine every second tick: the match plays to
+// the same end everywhere, on about half the datagrams.
+TEST(RoomServer, ABusyServerSendsEverySecondTickAndTheMatchPlaysTheSame) {
+    Server server;
+    server.server->setSendEvery(2);
+    BotCrowd crowd(server.room("busy"), 4, 1, version);
+    crowd.matchTo = 2;
+    const auto playing = [&] {
+        const HeadlessMachine* room = server.server->room("busy");
+        return room != nullptr && room->game->phase == OnlineGame::Phase::Playing;
+    };
+    ASSERT_TRUE(runUntil(server, {[&] { crowd.step(); }}, playing));
+    const long sentBefore = server.server->network().datagramsSent();
+    long steps = 0;
+    ASSERT_TRUE(runUntil(
+        server, {[&] { crowd.step(); }, [&] { steps += playing() ? 1 : 0; }},
+        [&] { return allOver(crowd); }, std::chrono::seconds(100)));
+    expectOneMatch(crowd, server.server->room("busy"), "busy");
+    const double perMachineAndStep =
+        static_cast<double>(server.server->network().datagramsSent() - sentBefore) /
+        static_cast<double>(4 * steps);
+    // Every tick it would be one each, and a few more for what must arrive.
+    EXPECT_LT(perMachineAndStep, 0.7);
+    EXPECT_GT(perMachineAndStep, 0.3);
+}
+
+TEST(RoomServer, SendsEverySecondTickWhileBusyAndEveryTickOnceCalm) {
+    struct Case {
+        double busy;
+        int sending;
+        int then;
+    };
+    for (const Case& c : {Case{0.1, 1, 1}, Case{0.5, 1, 1}, Case{0.7, 1, 2}, Case{0.7, 2, 2},
+                          Case{0.4, 2, 2}, Case{0.2, 2, 1}}) {
+        EXPECT_EQ(sendEveryFor(c.busy, c.sending), c.then)
+            << c.busy << " of a core, sending every " << c.sending;
+    }
+}
+
 // Someone who comes to watch once the match is under way is shown it from
 // the round being played: the same rounds, ending the same way, and never a
 // seat; the players do not wait for them.
