@@ -164,13 +164,26 @@ void NetLink::takeWaiting() {
 
 void NetLink::receiveUntil(std::chrono::steady_clock::time_point deadline) {
     for (;;) {
+        const std::size_t before = pending.size();
         takeWaiting();
-        const auto now = std::chrono::steady_clock::now();
-        if (pending.size() >= eventsPerPoll || now >= deadline) {
+        if (pending.size() >= eventsPerPoll) {
+            return;
+        }
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (pending.size() == before) {
+            // Quiet: wait for the next datagram rather than look every slice.
+            const auto waitMs = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+            if (waitMs <= 0) {
+                return;
+            }
+            take(pending, static_cast<std::uint32_t>(waitMs));
+            continue;
+        }
+        if (left <= left.zero()) {
             return;
         }
         std::this_thread::sleep_for(
-            std::min<std::chrono::steady_clock::duration>(gatherSlice, deadline - now));
+            std::min<std::chrono::steady_clock::duration>(gatherSlice, left));
     }
 }
 

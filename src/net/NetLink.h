@@ -73,10 +73,10 @@ public:
     // Takes in what arrives until `deadline` (or up to `eventsPerPoll`
     // events), for the next poll() to hand over: a server with thousands of
     // machines waiting between its ticks would otherwise let the socket's
-    // buffer overflow with a tick's datagrams, and lose them. It reads what
-    // has gathered every `gatherSlice` rather than waking for each datagram:
-    // each time ENet is serviced it looks over every connection, which on a
-    // busy server costs more than the datagram itself.
+    // buffer overflow with a tick's datagrams, and lose them. While they
+    // come it reads what has gathered every `gatherSlice` rather than waking
+    // for each datagram: each time ENet is serviced it looks over every
+    // connection, which on a busy server costs more than the datagram itself.
     void receiveUntil(std::chrono::steady_clock::time_point deadline);
     // Short enough that the socket's buffer (some 500 small datagrams) does
     // not fill in between even with 2000 machines sending 60 a second each.

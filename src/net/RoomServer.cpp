@@ -214,6 +214,7 @@ int runRoomServer(std::uint16_t port, std::ostream& out, std::ostream& err) {
     const auto started = std::chrono::steady_clock::now();
     auto next = started;
     long late = 0;
+    long lateThisSecond = 0;
     long ticks = 0;
     auto secondBegan = started;
     double processorThen = processorSeconds();
@@ -227,6 +228,12 @@ int runRoomServer(std::uint16_t port, std::ostream& out, std::ostream& err) {
                                 std::chrono::duration<double>(clock - secondBegan).count();
             secondBegan = clock;
             processorThen = processor;
+            // Whoever runs the server hears it is overloaded, once a second.
+            if (lateThisSecond > 0) {
+                out << "late: " << lateThisSecond << " of the last " << ticksPerSecond << " ticks"
+                    << std::endl;
+                lateThisSecond = 0;
+            }
             const int every = sendEveryFor(busy, server->sendEvery());
             if (every != server->sendEvery()) {
                 server->setSendEvery(every);
@@ -243,6 +250,7 @@ int runRoomServer(std::uint16_t port, std::ostream& out, std::ostream& err) {
             // This tick's work ran past the next one's time: count it, and
             // start again from now rather than rushing to catch up.
             ++late;
+            ++lateThisSecond;
             next = now;
         }
         server->receiveUntil(next);
