@@ -15,3 +15,7 @@ void changeScene(std::unique_ptr<Scene> scene) {
 bool isInstalledScene(const Scene* scene) {
     return scene != nullptr && (scene == app.currentScene.get() || scene == app.nextScene.get());
 }
+
+bool successorPending() {
+    return app.nextScene != nullptr;
+}

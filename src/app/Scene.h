@@ -49,3 +49,5 @@ void changeScene(std::unique_ptr<Scene> scene);
 
 // Whether the main loop owns `scene` now, as the current or the pending scene.
 bool isInstalledScene(const Scene* scene);
+// Whether a successor has been asked for in this pass.
+bool successorPending();

@@ -32,7 +32,10 @@ void Transition::update() {
     if (Scene* wrapped = next.get()) {
         wrapped->update();
     }
-    if (zoomRemaining < handOverBelow) {
+    // A successor asked for earlier in this pass (by Escape, say, or by the
+    // wrapped scene itself) is what should follow: the hand-over must not
+    // replace it.
+    if (zoomRemaining < handOverBelow && !successorPending()) {
         next.handOver();
     }
 }

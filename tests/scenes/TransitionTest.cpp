@@ -75,6 +75,23 @@ TEST_F(TransitionFixture, HandsOverExactlyOnceOnThe122ndUpdate) {
     EXPECT_EQ(counters.destroyed, 1) << "the transition destroys nothing it handed over";
 }
 
+TEST_F(TransitionFixture, ASuccessorAskedForInTheLastPassWinsOverTheHandOver) {
+    // Escape pressed in the pass the transition ends asks for the menu
+    // before the transition's last update.
+    for (int update = 1; update <= 121; ++update) {
+        transition->update();
+    }
+    Counters menu;
+    changeScene(std::make_unique<CountingScene>(menu));
+    Scene* asked = app.nextScene.get();
+    transition->update();
+    EXPECT_EQ(app.nextScene.get(), asked);
+    EXPECT_FALSE(transition->next.handedOver());
+    swapScenes();
+    EXPECT_EQ(counters.destroyed, 1) << "the wrapped scene went with the transition";
+    EXPECT_EQ(menu.destroyed, 0);
+}
+
 TEST_F(TransitionFixture, KeysReachTheWrappedScene) {
     transition->keyPressed(sf::Keyboard::Space);
     transition->keyReleased(sf::Keyboard::Space);
