@@ -208,10 +208,10 @@ TEST_F(HeldSceneHandOver, HostedMenuReplacingItsOwnSelectionAfterTheTransition) 
 }
 
 // The other order: the hosted menu hands its new selection over first, then
-// the transition, later in the same pass, hands over the selection it
-// reveals. That one stays, and must not be left under a menu that has
-// nothing more to show and swallows every key.
-TEST_F(HeldSceneHandOver, SelectionPutBackByItsTransitionDropsItsSpentMenu) {
+// the transition comes to its end later in the same pass. The player's
+// choice stands: the transition does not put back the selection it held
+// (which goes with it), and the new selection plays as any other.
+TEST_F(HeldSceneHandOver, TransitionEndingAfterTheHostedMenuLeavesThePlayersChoice) {
     seedRandom(6);
     auto owned = std::make_unique<TankChooseMenuScene>("quick-play-transition", "Quick Play", 0);
     TankChooseMenuScene* selection = owned.get();
@@ -221,18 +221,20 @@ TEST_F(HeldSceneHandOver, SelectionPutBackByItsTransitionDropsItsSpentMenu) {
     dispatchEvent(keyPress(Key::Escape));
     dispatchEvent(keyPress(Key::Enter)); // "Quick Play" in the hosted menu
     ASSERT_NE(selection->hostedMenu, nullptr);
-    runPass(2); // the menu hands over on tick 121, the transition on tick 122
-    ASSERT_EQ(app.nextScene.get(), selection);
+    auto* second = dynamic_cast<TankChooseMenuScene*>(selection->hostedMenu->pendingScene.get());
+    ASSERT_NE(second, nullptr);
+    runPass(2); // the menu hands over on tick 121, the transition ends on tick 122
+    ASSERT_EQ(app.nextScene.get(), second);
+    drawFrame();
     swapScenes();
-    ASSERT_EQ(app.currentScene.get(), selection);
+    ASSERT_EQ(app.currentScene.get(), second);
 
     runPass(1);
-    EXPECT_EQ(selection->hostedMenu, nullptr);
-    EXPECT_FALSE(selection->leaving);
+    EXPECT_EQ(second->hostedMenu, nullptr);
     dispatchEvent(keyPress(Key::Space));
-    EXPECT_TRUE(selection->joined[0]) << "the fire keys work again";
+    EXPECT_TRUE(second->joined[0]) << "the fire keys work";
     dispatchEvent(keyPress(Key::Escape));
-    EXPECT_NE(selection->hostedMenu, nullptr) << "and Escape brings the menu back";
+    EXPECT_NE(second->hostedMenu, nullptr) << "and Escape brings the menu";
 }
 
 // In one slow pass the hosted menu hands its new selection over and then the
